@@ -1,0 +1,3 @@
+#include "break_flag.h"
+
+int16_t breakSeen = 0;

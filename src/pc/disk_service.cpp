@@ -1,0 +1,130 @@
+#include "disk_service.h"
+
+#include <algorithm>
+
+namespace pc {
+
+namespace {
+
+constexpr uint8_t statusBadCommand = 0x01;
+constexpr uint8_t statusNoAddressMark = 0x02;
+constexpr uint8_t statusSectorNotFound = 0x04;
+constexpr uint8_t statusDmaBoundary = 0x09;
+constexpr uint8_t statusTimeout = 0x80;
+
+constexpr uint8_t vectorDisketteTable = 0x1E;
+constexpr uint16_t sizeCodeOffset = 3;
+
+uint16_t fail(platform::Registers& regs, uint8_t status, uint8_t transferred = 0)
+{
+    regs.setAh(status);
+    regs.setAl(transferred);
+    return platform::carryFlag;
+}
+
+const Sector* findSector(const Track& track, int cylinder, int head, int id, int sizeCode)
+{
+    auto match = std::find_if(track.sectors.begin(), track.sectors.end(), [&](const Sector& s) {
+        return s.cylinder == cylinder && s.head == head && s.id == id && s.sizeCode == sizeCode;
+    });
+    return match == track.sectors.end() ? nullptr : &*match;
+}
+
+}  // namespace
+
+DiskService::DiskService(Memory& memory, std::array<std::optional<FloppyDisk>, floppyDrives> drives,
+                         std::vector<DiskFault> faults)
+    : memory_(memory), drives_(std::move(drives)), faults_(std::move(faults))
+{
+}
+
+int DiskService::calls(uint8_t function) const
+{
+    auto it = calls_.find(function);
+    return it == calls_.end() ? 0 : it->second;
+}
+
+uint16_t DiskService::handle(platform::Registers& regs)
+{
+    const uint8_t function = regs.ah();
+    ++calls_[function];
+    switch (function) {
+    case 0x00:
+        regs.setAh(0);
+        return 0;
+    case 0x02:
+        return readSectors(regs);
+    default:
+        return fail(regs, statusBadCommand);
+    }
+}
+
+// The controller reads the size code from the table on every call, so the
+// geometry switch takes effect at once.
+uint8_t DiskService::sectorSizeCode() const
+{
+    return memory_.byte(memory_.vector(vectorDisketteTable) + sizeCodeOffset);
+}
+
+std::optional<uint8_t> DiskService::injectedFault(int drive, int track, int firstSector, int count)
+{
+    for (DiskFault& fault : faults_) {
+        bool covered = fault.drive == drive && fault.track == track && fault.sector >= firstSector &&
+                       fault.sector < firstSector + count;
+        if (!covered || (fault.times && *fault.times <= 0)) continue;
+        if (fault.times) --*fault.times;
+        return fault.status;
+    }
+    return std::nullopt;
+}
+
+uint16_t DiskService::readSectors(platform::Registers& regs)
+{
+    const int count = regs.al();
+    const int cylinder = regs.ch();
+    const int firstSector = regs.cl();
+    const int head = regs.dh();
+    const int drive = regs.dl();
+
+    if (count == 0 || drive >= floppyDrives) {
+        return fail(regs, statusBadCommand);
+    }
+    if (!drives_[static_cast<size_t>(drive)]) {
+        return fail(regs, statusTimeout);
+    }
+    const uint8_t sizeCode = sectorSizeCode();
+    const uint32_t sectorBytes = uint32_t{128} << (sizeCode & 0x07);
+    const uint32_t buffer = platform::FarPtr{regs.es, regs.bx}.linear();
+    if ((buffer & 0xFFFF) + count * sectorBytes > 0x10000) {
+        return fail(regs, statusDmaBoundary);
+    }
+    if (std::optional<uint8_t> status = injectedFault(drive, cylinder, firstSector, count)) {
+        return fail(regs, *status);
+    }
+
+    const FloppyDisk& disk = *drives_[static_cast<size_t>(drive)];
+    const Track* track = disk.track(cylinder, head);
+    if (track == nullptr) {
+        return fail(regs, statusSectorNotFound);
+    }
+    if (track->sectors.empty()) {
+        return fail(regs, statusNoAddressMark);
+    }
+    for (int i = 0; i < count; ++i) {
+        const Sector* sector = findSector(*track, cylinder, head, firstSector + i, sizeCode);
+        const uint8_t transferred = static_cast<uint8_t>(i);
+        if (sector == nullptr) {
+            return fail(regs, statusSectorNotFound, transferred);
+        }
+        if (sector->readStatus != 0) {
+            return fail(regs, sector->readStatus, transferred);
+        }
+        memory_.write(buffer + static_cast<uint32_t>(i) * sectorBytes,
+                      std::span(sector->data).first(std::min<size_t>(sector->data.size(), sectorBytes)));
+    }
+    regs.setAh(0);
+    regs.setAl(static_cast<uint8_t>(count));
+    return 0;
+}
+
+}  // namespace pc

@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+
+#include "break_state.h"
+#include "console.h"
+#include "dos_drives.h"
+#include "memory.h"
+#include "platform/pc.h"
+#include "platform/registers.h"
+
+namespace pc {
+
+struct DosVersion {
+    uint8_t major = 3;
+    uint8_t minor = 30;
+};
+
+// INT 21h: the DOS services the program calls.
+class DosKernel {
+public:
+    DosKernel(platform::Pc& machine, Memory& memory, Console& console, DosDrives& drives,
+              BreakState& breaks, DosVersion version);
+
+    uint16_t handle(platform::Registers& regs);
+
+    // DOS's own Ctrl-C exit, where vector 23h points until a program sets it.
+    uint16_t defaultBreakExit(platform::Registers& regs);
+
+    // Called before anything reaches the console, so a screen can be shown first.
+    void setBeforeConsoleOutput(std::function<void()> hook) { beforeConsoleOutput_ = std::move(hook); }
+
+private:
+    uint16_t getCurrentDirectory(platform::Registers& regs);
+    uint16_t writeHandle(platform::Registers& regs);
+    [[noreturn]] void terminate(int status);
+
+    platform::Pc& machine_;
+    Memory& memory_;
+    Console& console_;
+    DosDrives& drives_;
+    BreakState& breaks_;
+    DosVersion version_;
+    std::function<void()> beforeConsoleOutput_;
+};
+
+}  // namespace pc

@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "floppy_disk.h"
+
+namespace pc {
+
+// A floppy image format: how to recognise it and how to load it. A new format
+// is one more row in the table of image_formats.cpp.
+struct ImageFormat {
+    std::string_view name;
+    std::string_view description;
+    // How sure the format is that the bytes are its own: 0 not at all, 1 the
+    // size fits, 2 a signature matches. The file extension breaks ties.
+    int (*probe)(std::span<const uint8_t> image);
+    std::string_view extensions;  // blank-separated, lower case, with the dot
+    // Fills `disk`, or says in `error` the first thing found wrong.
+    std::optional<FloppyDisk> (*load)(std::span<const uint8_t> image, std::string& error);
+};
+
+std::span<const ImageFormat> imageFormats();
+
+// Picks the format for an image: the content decides, the extension breaks ties.
+const ImageFormat* detectImageFormat(std::span<const uint8_t> image, std::string_view fileName);
+
+// Reads and loads an image file. On failure `error` names the file and the problem.
+std::optional<FloppyDisk> loadImageFile(const std::string& path, std::string& error);
+
+}  // namespace pc

@@ -1,0 +1,106 @@
+#include "image_format.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "jvc_image.h"
+
+namespace pc {
+
+namespace {
+
+// No CoCo image comes near this; a larger file is not a floppy image.
+constexpr std::streamsize largestImage = 16 * 1024 * 1024;
+
+const std::array formats{
+    ImageFormat{"jvc", "JVC or raw sector dump (.dsk, .jvc, .os9)", probeJvc, ".dsk .jvc .os9", loadJvc},
+};
+
+std::string lowerExtension(std::string_view fileName)
+{
+    size_t slash = fileName.find_last_of('/');
+    size_t dot = fileName.find_last_of('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return "";
+    std::string extension(fileName.substr(dot));
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
+bool claimsExtension(const ImageFormat& format, const std::string& extension)
+{
+    if (extension.empty()) return false;
+    std::string_view list = format.extensions;
+    size_t at = 0;
+    while (at < list.size()) {
+        size_t end = list.find(' ', at);
+        if (end == std::string_view::npos) end = list.size();
+        if (list.substr(at, end - at) == extension) return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::span<const ImageFormat> imageFormats() { return formats; }
+
+const ImageFormat* detectImageFormat(std::span<const uint8_t> image, std::string_view fileName)
+{
+    const std::string extension = lowerExtension(fileName);
+    const ImageFormat* best = nullptr;
+    int bestScore = 0;
+    for (const ImageFormat& format : formats) {
+        int score = format.probe(image) * 2 + (claimsExtension(format, extension) ? 1 : 0);
+        if (format.probe(image) > 0 && score > bestScore) {
+            best = &format;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+std::optional<FloppyDisk> loadImageFile(const std::string& path, std::string& error)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = path + ": cannot open image: " + std::strerror(errno);
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes;
+    char chunk[65536];
+    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
+        bytes.insert(bytes.end(), chunk, chunk + file.gcount());
+        if (static_cast<std::streamsize>(bytes.size()) > largestImage) {
+            error = path + ": too large for a floppy image";
+            return std::nullopt;
+        }
+    }
+    if (file.bad()) {
+        error = path + ": cannot read image";
+        return std::nullopt;
+    }
+    if (bytes.empty()) {
+        error = path + ": empty file, not a floppy image";
+        return std::nullopt;
+    }
+    const ImageFormat* format = detectImageFormat(bytes, path);
+    if (format == nullptr) {
+        error = path + ": not a floppy image of a known format";
+        return std::nullopt;
+    }
+    std::string problem;
+    std::optional<FloppyDisk> disk = format->load(bytes, problem);
+    if (!disk) {
+        error = path + ": malformed " + std::string(format->name) + " image: " + problem;
+    }
+    return disk;
+}
+
+}  // namespace pc

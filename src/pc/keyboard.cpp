@@ -1,0 +1,49 @@
+#include "keyboard.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "host_terminal.h"
+
+namespace pc {
+
+namespace {
+
+constexpr uint8_t ctrlC = 0x03;
+constexpr uint8_t enter = 0x0D;
+
+std::optional<uint8_t> readByte()
+{
+    unsigned char byte = 0;
+    ssize_t n = ::read(STDIN_FILENO, &byte, 1);
+    if (n == 1) return byte;
+    return std::nullopt;  // end of input, an error, or SIGINT woke the wait
+}
+
+std::optional<uint8_t> asKey(std::optional<uint8_t> byte)
+{
+    if (!byte || *byte == ctrlC) return std::nullopt;
+    if (*byte == '\n') return enter;
+    return byte;
+}
+
+}  // namespace
+
+std::optional<uint8_t> HostKeyboard::readKey()
+{
+    if (!::isatty(STDIN_FILENO)) {
+        return asKey(readByte());
+    }
+    RawInputMode raw;
+    return asKey(readByte());
+}
+
+std::optional<uint8_t> ScriptedKeys::readKey()
+{
+    if (position_ >= keys_.size()) return std::nullopt;
+    return asKey(static_cast<uint8_t>(keys_[position_++]));
+}
+
+}  // namespace pc

@@ -1,0 +1,105 @@
+#include "machine.h"
+
+#include <exception>
+#include <stdexcept>
+
+#include "program_exit.h"
+
+namespace pc {
+
+namespace {
+
+// The diskette parameter table of a PC BIOS; byte 3 is the sector size code.
+constexpr std::array<uint8_t, 11> disketteTable{0xDF, 0x02, 0x25, 0x02, 0x12, 0x1B, 0xFF, 0x6C, 0xF6, 0x0F, 0x08};
+constexpr uint8_t vectorDisketteTable = 0x1E;
+constexpr uint8_t vectorBreakExit = 0x23;
+
+}  // namespace
+
+Machine::Machine(MachineConfig config, Console& console, KeySource& keys)
+    : drives_(std::move(config.drives)),
+      breaks_(config.breakAtDosCall),
+      disk_(memory_, std::move(config.floppies), std::move(config.diskFaults)),
+      video_(memory_, config.videoMode),
+      keyboard_(keys, breaks_),
+      dos_(*this, memory_, console, drives_, breaks_, config.dosVersion)
+{
+    // Every vector starts on an interrupt return, as on a PC whose BIOS
+    // points the unused ones at a dummy handler.
+    platform::FarPtr ignore = placeRoutine([](platform::Registers&) -> uint16_t { return 0; });
+    for (int n = 0; n < 256; ++n) memory_.setVector(static_cast<uint8_t>(n), ignore);
+
+    installService(0x10, [this](platform::Registers& r) { return video_.handle(r); });
+    installService(0x13, [this](platform::Registers& r) { return disk_.handle(r); });
+    installService(0x16, [this](platform::Registers& r) { return keyboard_.handle(r); });
+    installService(0x21, [this](platform::Registers& r) { return dos_.handle(r); });
+    installService(vectorBreakExit, [this](platform::Registers& r) { return dos_.defaultBreakExit(r); });
+    installDisketteTable();
+}
+
+void Machine::installService(uint8_t number, platform::NativeRoutine routine)
+{
+    memory_.setVector(number, placeRoutine(std::move(routine)));
+}
+
+void Machine::installDisketteTable()
+{
+    const platform::FarPtr table{memory_map::romSegment, memory_map::disketteTableOffset};
+    memory_.write(table.linear(), disketteTable);
+    memory_.setVector(vectorDisketteTable, table);
+}
+
+platform::FarPtr Machine::placeRoutine(platform::NativeRoutine routine)
+{
+    if (nextRoutineOffset_ >= memory_map::disketteTableOffset) {
+        throw std::length_error("no room left for native routines in ROM");
+    }
+    const platform::FarPtr entry{memory_map::romSegment, nextRoutineOffset_};
+    nextRoutineOffset_ = static_cast<uint16_t>(nextRoutineOffset_ + 16);
+    routines_[entry.linear()] = std::move(routine);
+    return entry;
+}
+
+uint16_t Machine::interrupt(uint8_t number, platform::Registers& regs)
+{
+    const platform::FarPtr target = memory_.vector(number);
+    auto routine = routines_.find(target.linear());
+    if (routine == routines_.end()) {
+        throw std::runtime_error("interrupt vector points to no code");
+    }
+    return routine->second(regs);
+}
+
+int Machine::run(const ProgramEntry& program, const std::string& commandTail)
+{
+    platform::attach(*this);
+    std::vector<std::string> words = splitCommandTail(commandTail);
+    words.insert(words.begin(), "TROVALIX");
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    try {
+        program(static_cast<int>(words.size()), argv.data());
+    } catch (const ProgramExit& exit) {
+        return exit.status & 0xFF;
+    }
+    return 0;
+}
+
+std::vector<std::string> splitCommandTail(const std::string& tail)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : tail) {
+        if (c == ' ' || c == '\t') {
+            if (!word.empty()) words.push_back(std::move(word));
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) words.push_back(std::move(word));
+    return words;
+}
+
+}  // namespace pc

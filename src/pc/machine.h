@@ -1,0 +1,74 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "break_state.h"
+#include "console.h"
+#include "disk_service.h"
+#include "dos_drives.h"
+#include "dos_kernel.h"
+#include "keyboard.h"
+#include "keyboard_service.h"
+#include "memory.h"
+#include "platform/pc.h"
+#include "video_service.h"
+
+namespace pc {
+
+// Everything a machine is built from, as the start-up settings give it.
+struct MachineConfig {
+    std::array<std::optional<FloppyDisk>, DiskService::floppyDrives> floppies;
+    DosDrives drives;
+    DosVersion dosVersion;
+    std::vector<DiskFault> diskFaults;
+    uint32_t breakAtDosCall = 0;  // 0: never
+    uint8_t videoMode = 3;
+};
+
+// The program's entry point, called with the arguments split from the tail.
+using ProgramEntry = std::function<void(int argc, char** argv)>;
+
+// The emulated PC: memory with its vector table, the BIOS and DOS services
+// as native routines in ROM, and the host things behind them.
+class Machine : public platform::Pc {
+public:
+    Machine(MachineConfig config, Console& console, KeySource& keys);
+
+    uint16_t interrupt(uint8_t number, platform::Registers& regs) override;
+    std::span<uint8_t> memory() override { return memory_.all(); }
+    platform::FarPtr placeRoutine(platform::NativeRoutine routine) override;
+    uint16_t dataSegment() const override { return memory_map::programDataSegment; }
+
+    // Attaches the machine, runs the program on `commandTail` split as DOS
+    // splits it, and gives its exit status.
+    int run(const ProgramEntry& program, const std::string& commandTail);
+
+    Memory& ram() { return memory_; }
+    DiskService& disk() { return disk_; }
+    DosKernel& dos() { return dos_; }
+    BreakState& breaks() { return breaks_; }
+
+private:
+    void installService(uint8_t number, platform::NativeRoutine routine);
+    void installDisketteTable();
+
+    Memory memory_;
+    std::unordered_map<uint32_t, platform::NativeRoutine> routines_;
+    uint16_t nextRoutineOffset_ = memory_map::romRoutinesOffset;
+    DosDrives drives_;
+    BreakState breaks_;
+    DiskService disk_;
+    VideoService video_;
+    KeyboardService keyboard_;
+    DosKernel dos_;
+};
+
+// Splits a DOS command tail at blanks and tabs, without quoting.
+std::vector<std::string> splitCommandTail(const std::string& tail);
+
+}  // namespace pc

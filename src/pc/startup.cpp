@@ -1,0 +1,229 @@
+#include "startup.h"
+
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+
+#include "images/image_format.h"
+
+namespace pc {
+
+namespace {
+
+constexpr size_t commandTailCapacity = 126;
+
+bool parseNumber(std::string_view text, int base, long& value)
+{
+    if (text.empty()) return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+int floppyIndex(char letter)
+{
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    return upper == 'A' ? 0 : upper == 'B' ? 1 : -1;
+}
+
+bool loadFloppy(Settings& settings, int drive, const std::string& path, std::string& error)
+{
+    std::optional<FloppyDisk> disk = loadImageFile(path, error);
+    if (!disk) return false;
+    settings.machine.floppies[static_cast<size_t>(drive)] = std::move(disk);
+    return true;
+}
+
+bool applyDriveA(Settings& s, const std::string& v, std::string& e) { return loadFloppy(s, 0, v, e); }
+bool applyDriveB(Settings& s, const std::string& v, std::string& e) { return loadFloppy(s, 1, v, e); }
+
+bool applyMount(Settings& settings, const std::string& value, std::string& error)
+{
+    if (value.size() < 3 || value[1] != ':' || !std::isalpha(static_cast<unsigned char>(value[0]))) {
+        error = "--mount=" + value + ": expected a drive letter, a colon and a folder, such as C:out";
+        return false;
+    }
+    if (!settings.machine.drives.mount(value[0], value.substr(2), error)) {
+        error = "--mount=" + value + ": " + error;
+        return false;
+    }
+    if (std::toupper(static_cast<unsigned char>(value[0])) == 'C') settings.cMounted = true;
+    return true;
+}
+
+bool applyCurrent(Settings& settings, const std::string& value, std::string&)
+{
+    settings.currentPath = value;
+    return true;
+}
+
+bool applyDosVersion(Settings& settings, const std::string& value, std::string& error)
+{
+    const size_t dot = value.find('.');
+    long major = 0;
+    long minor = 0;
+    std::string minorDigits = dot == std::string::npos ? "" : value.substr(dot + 1);
+    if (minorDigits.size() == 1) minorDigits += '0';
+    if (dot == std::string::npos || !parseNumber(std::string_view(value).substr(0, dot), 10, major) ||
+        minorDigits.size() != 2 || !parseNumber(minorDigits, 10, minor) || major > 255) {
+        error = "--dos-version=" + value + ": expected a version such as 3.30";
+        return false;
+    }
+    settings.machine.dosVersion = DosVersion{static_cast<uint8_t>(major), static_cast<uint8_t>(minor)};
+    return true;
+}
+
+// DRIVE:TRACK:SECTOR:STATUS[:TIMES], the status in hexadecimal with an optional h.
+bool applyDiskFault(Settings& settings, const std::string& value, std::string& error)
+{
+    std::vector<std::string_view> fields;
+    std::string_view rest = value;
+    for (size_t colon; (colon = rest.find(':')) != std::string_view::npos; rest.remove_prefix(colon + 1)) {
+        fields.push_back(rest.substr(0, colon));
+    }
+    fields.push_back(rest);
+    DiskFault fault;
+    long track = 0, sector = 0, status = 0, times = 0;
+    std::string_view statusText = fields.size() > 3 ? fields[3] : "";
+    if (!statusText.empty() && (statusText.back() == 'h' || statusText.back() == 'H')) statusText.remove_suffix(1);
+    const bool ok = (fields.size() == 4 || fields.size() == 5) && fields[0].size() == 1 &&
+                    (fault.drive = floppyIndex(fields[0][0])) >= 0 && parseNumber(fields[1], 10, track) &&
+                    parseNumber(fields[2], 10, sector) && parseNumber(statusText, 16, status) &&
+                    track >= 0 && track <= 255 && sector >= 0 && sector <= 255 && status > 0 && status <= 255 &&
+                    (fields.size() == 4 || (parseNumber(fields[4], 10, times) && times >= 0));
+    if (!ok) {
+        error = "--disk-fault=" + value + ": expected DRIVE:TRACK:SECTOR:STATUS[:TIMES], such as A:17:3:10h:3";
+        return false;
+    }
+    fault.track = static_cast<int>(track);
+    fault.sector = static_cast<int>(sector);
+    fault.status = static_cast<uint8_t>(status);
+    if (fields.size() == 5) fault.times = static_cast<int>(times);
+    settings.machine.diskFaults.push_back(fault);
+    return true;
+}
+
+bool applyBreakAt(Settings& settings, const std::string& value, std::string& error)
+{
+    long call = 0;
+    if (!parseNumber(value, 10, call) || call < 1 || call > 0xFFFFFFF) {
+        error = "--break-at=" + value + ": expected the number of a DOS call, counted from 1";
+        return false;
+    }
+    settings.machine.breakAtDosCall = static_cast<uint32_t>(call);
+    return true;
+}
+
+bool applyHelp(Settings& s, const std::string&, std::string&) { return s.showHelp = true; }
+bool applyVersion(Settings& s, const std::string&, std::string&) { return s.showVersion = true; }
+
+const SettingRow rows[] = {
+    {"drive-a", "IMAGE", "floppy image in drive A:", applyDriveA},
+    {"drive-b", "IMAGE", "floppy image in drive B:", applyDriveB},
+    {"mount", "D:DIR", "host folder DIR as DOS drive D: (C: is the working folder)", applyMount},
+    {"current", "D:\\DIR", "current drive and directory (default C:\\)", applyCurrent},
+    {"dos-version", "X.YY", "DOS version the machine reports (default 3.30)", applyDosVersion},
+    {"disk-fault", "D:T:S:ST[:N]", "test aid: reads of drive D: track T that include sector S fail with status ST (hex), the first N times or always", applyDiskFault},
+    {"break-at", "N", "test aid: Ctrl-C is pressed before the N-th DOS call", applyBreakAt},
+    {"help", "", "show this help and exit", applyHelp},
+    {"version", "", "show the version and exit", applyVersion},
+};
+
+const SettingRow* findSetting(std::string_view name)
+{
+    for (const SettingRow& row : rows) {
+        if (row.name == name) return &row;
+    }
+    return nullptr;
+}
+
+bool finish(Settings& settings, std::string& error)
+{
+    if (!settings.cMounted && !settings.machine.drives.mount('C', std::filesystem::current_path(), error)) {
+        return false;
+    }
+    const std::string current = settings.currentPath.empty() ? "C:\\" : settings.currentPath;
+    if (!settings.machine.drives.setCurrent(current, error)) {
+        error = "--current=" + error;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::span<const SettingRow> settingsTable() { return rows; }
+
+bool parseSettings(const std::vector<std::string>& args, Settings& settings, std::string& error)
+{
+    size_t i = 0;
+    for (; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg.size() <= 2 || arg.compare(0, 2, "--") != 0) break;
+        const size_t equals = arg.find('=');
+        const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+        const SettingRow* row = findSetting(name);
+        if (row == nullptr) {
+            error = "unknown setting --" + name + " (see --help)";
+            return false;
+        }
+        std::string value;
+        if (row->valueName.empty()) {
+            if (equals != std::string::npos) {
+                error = "--" + name + " takes no value";
+                return false;
+            }
+        } else if (equals != std::string::npos) {
+            value = arg.substr(equals + 1);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            error = "--" + name + " needs a value: --" + name + "=" + std::string(row->valueName);
+            return false;
+        }
+        if (!row->apply(settings, value, error)) return false;
+    }
+    settings.dosArguments.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+    return finish(settings, error);
+}
+
+bool buildCommandTail(const std::vector<std::string>& arguments, std::string& tail, std::string& error)
+{
+    tail.clear();
+    for (const std::string& argument : arguments) {
+        if (!tail.empty()) tail += ' ';
+        tail += argument;
+    }
+    if (tail.size() > commandTailCapacity) {
+        error = "the DOS command line is " + std::to_string(tail.size()) + " characters long; DOS takes at most " +
+                std::to_string(commandTailCapacity);
+        return false;
+    }
+    return true;
+}
+
+std::string helpText()
+{
+    std::string text =
+        "Usage: trovalix [SETTING]... [DOS ARGUMENTS]\n"
+        "Copies files from a Color Computer disk image to host folders, running the\n"
+        "DOS program on an emulated PC. The DOS arguments go to the program; run it\n"
+        "with -h for its own options.\n\nMachine settings (--name=value or --name value):\n";
+    for (const SettingRow& row : rows) {
+        std::string left = "  --" + std::string(row.name);
+        if (!row.valueName.empty()) left += "=" + std::string(row.valueName);
+        if (left.size() < 26) left.resize(26, ' ');
+        else left += "\n" + std::string(26, ' ');
+        text += left + std::string(row.help) + "\n";
+    }
+    text += "\nImage formats:\n";
+    for (const ImageFormat& format : imageFormats()) {
+        text += "  " + std::string(format.description) + "\n";
+    }
+    text += "\nExit status: 0 all copied, 1 usage or DOS version, 2 a disk or file error,\n"
+            "3 a machine setting or image error, 130 stopped by Ctrl-C.\n";
+    return text;
+}
+
+std::string versionText() { return "trovalix " TROVALIX_VERSION "\n"; }
+
+}  // namespace pc

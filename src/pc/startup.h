@@ -1,0 +1,44 @@
+#pragma once
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "machine.h"
+
+namespace pc {
+
+// What the start-up makes of the host command line.
+struct Settings {
+    MachineConfig machine;
+    std::vector<std::string> dosArguments;
+    bool showHelp = false;
+    bool showVersion = false;
+    // Kept until the end, since they depend on the mounts.
+    std::string currentPath;
+    bool cMounted = false;
+};
+
+// One machine setting: `--name=value` or `--name value` (or just `--name`
+// when it takes no value).
+struct SettingRow {
+    std::string_view name;
+    std::string_view valueName;  // empty: the setting takes no value
+    std::string_view help;
+    bool (*apply)(Settings& settings, const std::string& value, std::string& error);
+};
+
+std::span<const SettingRow> settingsTable();
+
+// Takes the leading machine settings; the first argument that is not one
+// begins the DOS command line. On failure `error` says what is wrong.
+bool parseSettings(const std::vector<std::string>& args, Settings& settings, std::string& error);
+
+// Joins the DOS arguments into a command tail, which DOS holds in 126 bytes.
+bool buildCommandTail(const std::vector<std::string>& arguments, std::string& tail, std::string& error);
+
+std::string helpText();
+std::string versionText();
+
+}  // namespace pc
