@@ -1,0 +1,55 @@
+#include "test_machine.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "driver/main_run.h"
+#include "driver/program_load.h"
+#include "pc/images/jvc_image.h"
+#include "platform/pc.h"
+
+namespace testing_support {
+
+void RecordingConsole::write(int handle, std::span<const uint8_t> bytes)
+{
+    (handle == 2 ? err : out) += pc::consoleText(bytes);
+}
+
+pc::FloppyDisk diskFromImage(const std::vector<uint8_t>& image)
+{
+    std::string error;
+    std::optional<pc::FloppyDisk> disk = pc::loadJvc(image, error);
+    EXPECT_TRUE(disk.has_value()) << error;
+    return disk ? std::move(*disk) : pc::FloppyDisk(0, 1);
+}
+
+pc::MachineConfig configWithDisk(std::optional<pc::FloppyDisk> driveA, const std::string& folder)
+{
+    pc::MachineConfig config;
+    config.floppies[0] = std::move(driveA);
+    std::string error;
+    const std::filesystem::path root = folder.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(folder);
+    EXPECT_TRUE(config.drives.mount('C', root, error)) << error;
+    EXPECT_TRUE(config.drives.setCurrent("C:\\", error)) << error;
+    return config;
+}
+
+TestMachine::TestMachine(pc::MachineConfig config, std::string keys)
+    : keys_(std::move(keys)), machine_(std::move(config), console_, keys_)
+{
+    platform::attach(machine_);
+    loadProgram();
+}
+
+int TestMachine::runProgram(const std::string& commandTail)
+{
+    return machine_.run(
+        [](int argc, char** argv) {
+            loadProgram();
+            runCopy(static_cast<int16_t>(argc), argv);
+        },
+        commandTail);
+}
+
+}  // namespace testing_support

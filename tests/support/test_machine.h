@@ -1,0 +1,45 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc/console.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+
+namespace testing_support {
+
+// Keeps what the program wrote to handles 1 and 2, as the host would show it.
+class RecordingConsole : public pc::Console {
+public:
+    void write(int handle, std::span<const uint8_t> bytes) override;
+    std::string out;
+    std::string err;
+};
+
+// A JVC or raw image loaded into the disk model; fails the test on error.
+pc::FloppyDisk diskFromImage(const std::vector<uint8_t>& image);
+
+// A machine config with the working drive C: on `folder` (the system's temp
+// folder when empty) as the current drive.
+pc::MachineConfig configWithDisk(std::optional<pc::FloppyDisk> driveA, const std::string& folder = "");
+
+// An emulated PC with a recording console and scripted keys, attached to the
+// program with the program freshly loaded, for unit tests of program units.
+class TestMachine {
+public:
+    explicit TestMachine(pc::MachineConfig config, std::string keys = "");
+
+    pc::Machine& machine() { return machine_; }
+    RecordingConsole& console() { return console_; }
+
+    // Runs the whole program on `commandTail`; gives its exit status.
+    int runProgram(const std::string& commandTail);
+
+private:
+    RecordingConsole console_;
+    pc::ScriptedKeys keys_;
+    pc::Machine machine_;
+};
+
+}  // namespace testing_support
