@@ -12,7 +12,8 @@
 #include "disk/geometry.h"
 #include "disk/sector_read.h"
 #include "names/file_spec.h"
-#include "names/wildcard.h"
+#include "names/target_name.h"
+#include "names/wildcard_match.h"
 #include "option_scanner.h"
 #include "platform/bios.h"
 #include "platform/runtime.h"
@@ -108,7 +109,10 @@ EntryOutcome handleEntry(RunState& run, const uint8_t* entry)
     if (specMatches(run.sourceSpec, run.candidateName) == 0) return EntryOutcome::next;
     blanksToUnderscores(run.candidateName);
     if (breakSeen) return EntryOutcome::stop;
-    buildTargetName(run.destSpec, run.candidateName, run.targetName);
+    if (buildTargetName(run.destSpec, run.candidateName, run.targetName) != 0) {
+        run.somethingFailed = true;
+        return EntryOutcome::next;
+    }
     platform::print("copying %s to %s - %ld bytes\n", run.cocoName, run.targetName, long{run.entry.fileSize});
     if (copyCocoFile(run.entry.chain, run.entry.fileSize, run.entry.lastSectorBytes, run.sourceDrive,
                      run.cocoName, run.targetName, run.promptForDisks, run.sourceSpec[0],
@@ -172,9 +176,9 @@ void runCopy(int16_t argc, char** argv)
         platform::print("Must be version 2.0 or above!\a\n");
         platform::exitProgram(statusUsage);
     }
-    parseFileSpec(nextArgument(argc, argv), run.sourceSpec);
+    if (parseFileSpec(nextArgument(argc, argv), run.sourceSpec) < 0) platform::exitProgram(statusUsage);
     run.sourceDrive = static_cast<int16_t>(static_cast<signed char>(run.sourceSpec[0]) - 'A');
-    parseFileSpec(nextArgument(argc, argv), run.destSpec);
+    if (parseFileSpec(nextArgument(argc, argv), run.destSpec) < 0) platform::exitProgram(statusUsage);
     run.destDrive = static_cast<int16_t>(static_cast<signed char>(run.destSpec[0]) - 'A');
     installBreakHandler();
     run.promptForDisks = (run.waitFlag == 1 || run.sourceDrive == run.destDrive) ? 1 : 0;
