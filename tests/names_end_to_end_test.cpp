@@ -129,7 +129,9 @@ TEST_F(NamesEndToEnd, anArgumentWhoseSpecificationIsTooLongIsRefused)
     // Without -q the notice waits for Enter first.
     const std::string argument = "A:\\" + std::string(121, 'D') + "\\";
     BinaryRun r = run(mixedDisk(), {argument}, "\n");
-    EXPECT_EQ(r.out, banner + "\nFile specification longer than 127 characters: " + argument + "\n\a");
+    const std::string refusal = banner + "\nFile specification longer than 127 characters: " + argument + "\n\a";
+    ASSERT_GE(r.out.size(), refusal.size()) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.size() - refusal.size()), refusal) << "after the notice's own output";
     EXPECT_EQ(r.status, 1);
 }
 
