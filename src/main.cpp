@@ -47,6 +47,7 @@ int main(int argc, char** argv)
     pc::installTerminalRestoreOnSignals();
     pc::HostConsole console;
     pc::HostKeyboard keyboard;
+    settings.machine.presenter.hostTerminal = true;
     try {
         pc::Machine machine(std::move(settings.machine), console, keyboard);
         return machine.run(

@@ -1,5 +1,6 @@
 #include "machine.h"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
@@ -14,6 +15,13 @@ constexpr std::array<uint8_t, 11> disketteTable{0xDF, 0x02, 0x25, 0x02, 0x12, 0x
 constexpr uint8_t vectorDisketteTable = 0x1E;
 constexpr uint8_t vectorBreakExit = 0x23;
 
+// The arena starts at its first segment and never reaches video memory.
+uint16_t arenaParagraphs(uint16_t kib)
+{
+    constexpr uint32_t room = memory_map::arenaEndSegment - memory_map::arenaFirstSegment;
+    return static_cast<uint16_t>(std::min<uint32_t>(uint32_t{kib} * 64, room));
+}
+
 }  // namespace
 
 Machine::Machine(MachineConfig config, Console& console, KeySource& keys)
@@ -21,8 +29,13 @@ Machine::Machine(MachineConfig config, Console& console, KeySource& keys)
       breaks_(config.breakAtDosCall),
       disk_(memory_, std::move(config.floppies), std::move(config.diskFaults)),
       video_(memory_, config.videoMode),
+      display_(config.presenter.hostTerminal ? openHostDisplay(config.presenter.colour) : nullptr),
+      screenLog_(config.presenter.screenLog.empty() ? nullptr : std::make_unique<ScreenLog>(config.presenter.screenLog)),
+      presenter_(video_, display_.get(), config.presenter.colour != ColourChoice::never, screenLog_.get()),
       keyboard_(keys, breaks_),
-      dos_(*this, memory_, console, drives_, breaks_, config.dosVersion)
+      arena_(memory_, memory_map::arenaFirstSegment, arenaParagraphs(config.memoryKib)),
+      files_(memory_, drives_, config.freeSpace),
+      dos_(*this, memory_, console, drives_, breaks_, config.dosVersion, arena_, files_)
 {
     // Every vector starts on an interrupt return, as on a PC whose BIOS
     // points the unused ones at a dummy handler.
@@ -35,6 +48,8 @@ Machine::Machine(MachineConfig config, Console& console, KeySource& keys)
     installService(0x21, [this](platform::Registers& r) { return dos_.handle(r); });
     installService(vectorBreakExit, [this](platform::Registers& r) { return dos_.defaultBreakExit(r); });
     installDisketteTable();
+    keyboard_.setBeforeWait([this] { presenter_.sync(); });
+    dos_.setBeforeConsoleOutput([this] { presenter_.sync(); });
 }
 
 void Machine::installService(uint8_t number, platform::NativeRoutine routine)
@@ -78,12 +93,15 @@ int Machine::run(const ProgramEntry& program, const std::string& commandTail)
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
+    int status = 0;
     try {
         program(static_cast<int>(words.size()), argv.data());
     } catch (const ProgramExit& exit) {
-        return exit.status & 0xFF;
+        status = exit.status & 0xFF;
     }
-    return 0;
+    presenter_.sync();
+    presenter_.finish();
+    return status;
 }
 
 std::vector<std::string> splitCommandTail(const std::string& tail)

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -11,11 +12,14 @@
 #include "console.h"
 #include "disk_service.h"
 #include "dos_drives.h"
+#include "dos_files.h"
 #include "dos_kernel.h"
 #include "keyboard.h"
 #include "keyboard_service.h"
+#include "dos_memory.h"
 #include "memory.h"
 #include "platform/pc.h"
+#include "screen_presenter.h"
 #include "video_service.h"
 
 namespace pc {
@@ -27,7 +31,10 @@ struct MachineConfig {
     DosVersion dosVersion;
     std::vector<DiskFault> diskFaults;
     uint32_t breakAtDosCall = 0;  // 0: never
+    uint16_t memoryKib = 512;      // conventional memory for DOS blocks
+    DriveFreeSpace freeSpace;      // a limit for drives that should fill up
     uint8_t videoMode = 3;
+    PresenterConfig presenter;
 };
 
 // The program's entry point, called with the arguments split from the tail.
@@ -51,6 +58,7 @@ public:
     Memory& ram() { return memory_; }
     DiskService& disk() { return disk_; }
     DosKernel& dos() { return dos_; }
+    VideoService& video() { return video_; }
     BreakState& breaks() { return breaks_; }
 
 private:
@@ -64,7 +72,12 @@ private:
     BreakState breaks_;
     DiskService disk_;
     VideoService video_;
+    std::unique_ptr<Display> display_;
+    std::unique_ptr<ScreenLog> screenLog_;
+    ScreenPresenter presenter_;
     KeyboardService keyboard_;
+    MemoryArena arena_;
+    DosFiles files_;
     DosKernel dos_;
 };
 

@@ -1,8 +1,11 @@
 #include "startup.h"
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "images/image_format.h"
 
@@ -113,6 +116,67 @@ bool applyBreakAt(Settings& settings, const std::string& value, std::string& err
     return true;
 }
 
+bool applyVideoMode(Settings& settings, const std::string& value, std::string& error)
+{
+    if (value != "3" && value != "1" && value != "7") {
+        error = "--video-mode=" + value + ": expected 3 (80 x 25 colour), 1 (40 x 25 colour) or 7 (80 x 25 mono)";
+        return false;
+    }
+    settings.machine.videoMode = static_cast<uint8_t>(std::stoi(value));
+    return true;
+}
+
+// The file is made at once, so that a bad name is a start-up error.
+bool applyScreenLog(Settings& settings, const std::string& value, std::string& error)
+{
+    std::ofstream file(value, std::ios::binary | std::ios::trunc);
+    if (value.empty() || !file) {
+        error = "--screen-log=" + value + ": cannot create the file: " + std::strerror(errno);
+        return false;
+    }
+    settings.machine.presenter.screenLog = value;
+    return true;
+}
+
+bool applyColour(Settings& settings, const std::string& value, std::string& error)
+{
+    if (value == "auto") {
+        settings.machine.presenter.colour = ColourChoice::automatic;
+    } else if (value == "always") {
+        settings.machine.presenter.colour = ColourChoice::always;
+    } else if (value == "never") {
+        settings.machine.presenter.colour = ColourChoice::never;
+    } else {
+        error = "--color=" + value + ": expected auto, always or never";
+        return false;
+    }
+    return true;
+}
+
+bool applyMemory(Settings& settings, const std::string& value, std::string& error)
+{
+    long kib = 0;
+    if (!parseNumber(value, 10, kib) || kib < 1 || kib > 512) {
+        error = "--memory=" + value + ": expected the KiB of conventional memory for DOS blocks, 1 to 512";
+        return false;
+    }
+    settings.machine.memoryKib = static_cast<uint16_t>(kib);
+    return true;
+}
+
+bool applyFreeSpace(Settings& settings, const std::string& value, std::string& error)
+{
+    long kib = 0;
+    if (value.size() < 3 || value[1] != ':' || !std::isalpha(static_cast<unsigned char>(value[0])) ||
+        !parseNumber(std::string_view(value).substr(2), 10, kib) || kib < 0 || kib > 0xFFFFFF) {
+        error = "--free-space=" + value + ": expected a drive letter, a colon and the free KiB, such as C:64";
+        return false;
+    }
+    const size_t drive = static_cast<size_t>(std::toupper(static_cast<unsigned char>(value[0])) - 'A');
+    settings.machine.freeSpace[drive] = static_cast<uint64_t>(kib) * 1024;
+    return true;
+}
+
 bool applyHelp(Settings& s, const std::string&, std::string&) { return s.showHelp = true; }
 bool applyVersion(Settings& s, const std::string&, std::string&) { return s.showVersion = true; }
 
@@ -124,6 +188,11 @@ const SettingRow rows[] = {
     {"dos-version", "X.YY", "DOS version the machine reports (default 3.30)", applyDosVersion},
     {"disk-fault", "D:T:S:ST[:N]", "test aid: reads of drive D: track T that include sector S fail with status ST (hex), the first N times or always", applyDiskFault},
     {"break-at", "N", "test aid: Ctrl-C is pressed before the N-th DOS call", applyBreakAt},
+    {"video-mode", "3|1|7", "video mode: 3 80 x 25 colour (default), 1 40 x 25 colour, 7 80 x 25 mono", applyVideoMode},
+    {"screen-log", "FILE", "write every screen shown, characters and attributes, to FILE", applyScreenLog},
+    {"color", "auto|always|never", "colours on the terminal: auto (when it is one, the default), always (and draw even when standard output is not a terminal), never", applyColour},
+    {"memory", "KIB", "conventional memory for DOS memory blocks, in KiB (1 to 512, default 512)", applyMemory},
+    {"free-space", "D:KIB", "DOS drive D: has only KIB KiB free: a write beyond fails as on a full disk", applyFreeSpace},
     {"help", "", "show this help and exit", applyHelp},
     {"version", "", "show the version and exit", applyVersion},
 };

@@ -31,6 +31,28 @@ void initScreen()
         static_cast<uint16_t>(screenState.mode == monochromeMode ? 0xB000 : 0xB800), 0x0000};
 }
 
+void selectPage(int16_t p)
+{
+    screenState.page = p;
+    platform::Registers regs;
+    regs.setAh(0x05);
+    regs.setAl(static_cast<uint8_t>(p));
+    platform::int86(0x10, regs);
+}
+
+// The sum is formed on the 16-bit offset, as a near pointer into the segment.
+platform::FarPtr cellAddress(int16_t column, int16_t row)
+{
+    const int offset = screenState.videoBase.offset + 2 * (row * screenState.columns + column) +
+                       2 * screenState.cellsPerPage * screenState.page;
+    return platform::FarPtr{screenState.videoBase.segment, static_cast<uint16_t>(offset)};
+}
+
+uint8_t currentAttribute()
+{
+    return static_cast<uint8_t>(screenState.background * 16 + screenState.foreground);
+}
+
 void resetScreenState()
 {
     screenState = ScreenState{};

@@ -22,5 +22,14 @@ extern int16_t directVideo;
 // Learns the video mode, page and size, once.
 void initScreen();
 
+// Writes and shows page p from now on.
+void selectPage(int16_t p);
+
+// Where cell (column, row) of page `page` lies in video memory.
+platform::FarPtr cellAddress(int16_t column, int16_t row);
+
+// background * 16 + foreground, in 8 bits.
+uint8_t currentAttribute();
+
 // Back to the state at load.
 void resetScreenState();

@@ -1,0 +1,50 @@
+#pragma once
+#include <string>
+
+#include "display.h"
+#include "host_display.h"
+#include "screen_log.h"
+#include "text_page.h"
+#include "video_service.h"
+
+namespace pc {
+
+// How the displayed page reaches the host, as the start-up settings give it.
+struct PresenterConfig {
+    bool hostTerminal = false;  // draw on the host's standard output
+    ColourChoice colour = ColourChoice::automatic;
+    std::string screenLog;  // empty: no log
+};
+
+// Shows the displayed page at the sync points (before a keyboard wait,
+// before console output, at exit). The first time the cells differ from
+// those at start it takes the terminal's alternate screen; when they are
+// back it leaves it, so the user's terminal is as it was.
+class ScreenPresenter {
+public:
+    // `display` and `log` may be null and must outlive the presenter.
+    ScreenPresenter(const VideoService& video, Display* display, bool colours, ScreenLog* log);
+    ~ScreenPresenter();
+    ScreenPresenter(const ScreenPresenter&) = delete;
+    ScreenPresenter& operator=(const ScreenPresenter&) = delete;
+
+    void sync();
+    // Leaves the alternate screen, if it is up.
+    void finish();
+
+private:
+    void draw(const TextPage& page);
+    void noteClipping(const TextPage& page, TerminalSize size);
+
+    const VideoService& video_;
+    Display* display_;
+    bool colours_;
+    ScreenLog* log_;
+    TextPage initial_;
+    TextPage presented_;
+    bool alternate_ = false;
+    bool clippingNoted_ = false;
+    std::string deferredNote_;
+};
+
+}  // namespace pc
