@@ -4,6 +4,7 @@
 
 #include "cocofs/dir_entry.h"
 #include "cocofs/disk_layout.h"
+#include "cocofs/entry_damage.h"
 #include "cocofs/file_transfer.h"
 #include "common/break_flag.h"
 #include "common/dos_version.h"
@@ -110,6 +111,11 @@ EntryOutcome handleEntry(RunState& run, const uint8_t* entry)
     blanksToUnderscores(run.candidateName);
     if (breakSeen) return EntryOutcome::stop;
     if (buildTargetName(run.destSpec, run.candidateName, run.targetName) != 0) {
+        run.somethingFailed = true;
+        return EntryOutcome::next;
+    }
+    if (entryIsDamaged(run.entry.chain, run.entry.lastSectorBytes) == 1) {
+        platform::print("\nDamaged directory entry %s skipped!\n\a", run.cocoName);
         run.somethingFailed = true;
         return EntryOutcome::next;
     }

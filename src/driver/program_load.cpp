@@ -1,6 +1,7 @@
 #include "program_load.h"
 
 #include "cocofs/disk_layout.h"
+#include "cocofs/file_transfer.h"
 #include "common/break_flag.h"
 #include "disk/geometry.h"
 #include "option_scanner.h"
@@ -20,6 +21,7 @@ void loadProgram()
     resetScreenState();
     resetNoticeColours();
     reserveDiskLayoutBuffers();
+    reserveTransferBuffers();
     directorySector = platform::programData(sectorBytes);
 }
 

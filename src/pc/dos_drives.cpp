@@ -1,7 +1,8 @@
 #include "dos_drives.h"
 
-#include <algorithm>
 #include <cctype>
+
+#include "dos_path.h"
 
 namespace pc {
 
@@ -44,26 +45,19 @@ bool DosDrives::setCurrent(const std::string& dosPath, std::string& error)
         error = dosPath + ": drive " + static_cast<char>('A' + drive) + ": is not mounted";
         return false;
     }
-    std::string directory = dosPath.substr(2);
-    std::replace(directory.begin(), directory.end(), '/', '\\');
-    while (!directory.empty() && directory.front() == '\\') directory.erase(directory.begin());
-    while (!directory.empty() && directory.back() == '\\') directory.pop_back();
-    std::transform(directory.begin(), directory.end(), directory.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    // A floppy drive without a folder has only its root.
+    std::string directory;
+    int resolvedDrive = drive;
+    const bool found = folders_[static_cast<size_t>(drive)]
+                           ? resolveDirectoryPath(*this, dosPath, resolvedDrive, directory) == 0
+                           : dosPath.find_first_not_of("\\/", 2) == std::string::npos;
+    if (!found) {
+        error = dosPath + ": no such directory on drive " + static_cast<char>('A' + drive) + ":";
+        return false;
+    }
     if (directory.size() > 63) {
         error = dosPath + ": a DOS directory path holds at most 63 characters";
         return false;
-    }
-    if (!directory.empty()) {
-        const auto& root = folders_[static_cast<size_t>(drive)];
-        std::string hostForm = directory;
-        std::replace(hostForm.begin(), hostForm.end(), '\\', '/');
-        std::error_code ec;
-        if (!root || hostForm.find("..") != std::string::npos ||
-            !std::filesystem::is_directory(*root / hostForm, ec)) {
-            error = dosPath + ": no such directory on drive " + static_cast<char>('A' + drive) + ":";
-            return false;
-        }
     }
     current_ = drive;
     directories_[static_cast<size_t>(drive)] = directory;

@@ -2,15 +2,13 @@
 
 #include <vector>
 
+#include "dos_errors.h"
 #include "program_exit.h"
 
 namespace pc {
 
 namespace {
 
-constexpr uint16_t errorInvalidFunction = 0x01;
-constexpr uint16_t errorInvalidHandle = 0x06;
-constexpr uint16_t errorInvalidDrive = 0x0F;
 constexpr int breakExitStatus = 130;
 
 uint16_t fail(platform::Registers& regs, uint16_t error)
@@ -22,9 +20,14 @@ uint16_t fail(platform::Registers& regs, uint16_t error)
 }  // namespace
 
 DosKernel::DosKernel(platform::Pc& machine, Memory& memory, Console& console, DosDrives& drives,
-                     BreakState& breaks, DosVersion version)
-    : machine_(machine), memory_(memory), console_(console), drives_(drives), breaks_(breaks), version_(version)
+                     BreakState& breaks, DosVersion version, MemoryArena& arena, DosFiles& files)
+    : machine_(machine), memory_(memory), console_(console), drives_(drives), breaks_(breaks), version_(version),
+      arena_(arena), files_(files)
 {
+    files_.setConsoleWriter([this](std::span<const uint8_t> bytes) {
+        if (beforeConsoleOutput_) beforeConsoleOutput_();
+        console_.write(1, bytes);
+    });
 }
 
 uint16_t DosKernel::handle(platform::Registers& regs)
@@ -44,14 +47,24 @@ uint16_t DosKernel::handle(platform::Registers& regs)
         regs.bx = 0;
         regs.cx = 0;
         return 0;
+    case 0x3C:
+        return files_.create(regs);
+    case 0x3E:
+        return files_.close(regs);
     case 0x40:
         return writeHandle(regs);
+    case 0x41:
+        return files_.remove(regs);
     case 0x47:
         return getCurrentDirectory(regs);
+    case 0x48:
+        return arena_.allocate(regs);
+    case 0x49:
+        return arena_.release(regs);
     case 0x4C:
         terminate(regs.al());
     default:
-        return fail(regs, errorInvalidFunction);
+        return fail(regs, dos_error::invalidFunction);
     }
 }
 
@@ -67,7 +80,7 @@ uint16_t DosKernel::getCurrentDirectory(platform::Registers& regs)
 {
     const int drive = regs.dl() == 0 ? drives_.currentDrive() : regs.dl() - 1;
     if (!drives_.exists(drive)) {
-        return fail(regs, errorInvalidDrive);
+        return fail(regs, dos_error::invalidDrive);
     }
     const std::string& path = drives_.currentDirectory(drive);
     const uint32_t buffer = platform::FarPtr{regs.ds, regs.si}.linear();
@@ -83,7 +96,7 @@ uint16_t DosKernel::writeHandle(platform::Registers& regs)
 {
     const uint16_t handle = regs.bx;
     if (handle != 1 && handle != 2) {
-        return fail(regs, errorInvalidHandle);
+        return files_.write(regs);
     }
     std::vector<uint8_t> bytes(regs.cx);
     memory_.read(platform::FarPtr{regs.ds, regs.dx}.linear(), bytes);
@@ -93,6 +106,10 @@ uint16_t DosKernel::writeHandle(platform::Registers& regs)
     return 0;
 }
 
-void DosKernel::terminate(int status) { throw ProgramExit{status}; }
+void DosKernel::terminate(int status)
+{
+    files_.closeAll();
+    throw ProgramExit{status};
+}
 
 }  // namespace pc

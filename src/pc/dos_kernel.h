@@ -5,6 +5,8 @@
 #include "break_state.h"
 #include "console.h"
 #include "dos_drives.h"
+#include "dos_files.h"
+#include "dos_memory.h"
 #include "memory.h"
 #include "platform/pc.h"
 #include "platform/registers.h"
@@ -20,7 +22,7 @@ struct DosVersion {
 class DosKernel {
 public:
     DosKernel(platform::Pc& machine, Memory& memory, Console& console, DosDrives& drives,
-              BreakState& breaks, DosVersion version);
+              BreakState& breaks, DosVersion version, MemoryArena& arena, DosFiles& files);
 
     uint16_t handle(platform::Registers& regs);
 
@@ -41,6 +43,8 @@ private:
     DosDrives& drives_;
     BreakState& breaks_;
     DosVersion version_;
+    MemoryArena& arena_;
+    DosFiles& files_;
     std::function<void()> beforeConsoleOutput_;
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bios.h"
+#include "file_stream.h"
 #include "runtime_state.h"
 
 namespace platform {
@@ -67,6 +68,7 @@ void resetRuntimeState()
 {
     resetDataSegment();
     consoleBuffer = FarPtr{};
+    resetFileStreams();
 }
 
 int print(const char* format, ...)
@@ -89,6 +91,7 @@ int printError(const char* format, ...)
 
 void exitProgram(int status)
 {
+    closeAllFiles();
     Registers regs;
     regs.ax = static_cast<uint16_t>(0x4C00 | (status & 0xFF));
     int86(0x21, regs);

@@ -1,0 +1,209 @@
+#include "dos_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include "dos_errors.h"
+#include "dos_path.h"
+
+namespace pc {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t pathBufferLimit = 128;
+
+uint16_t fail(platform::Registers& regs, uint16_t error)
+{
+    regs.ax = error;
+    return platform::carryFlag;
+}
+
+bool diskFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
+
+}  // namespace
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.release();
+    }
+    return *this;
+}
+
+UniqueFd::~UniqueFd()
+{
+    if (fd_ >= 0) ::close(fd_);
+}
+
+int UniqueFd::release()
+{
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+DosFiles::DosFiles(Memory& memory, const DosDrives& drives, DriveFreeSpace freeSpace)
+    : memory_(memory), drives_(drives), freeSpace_(freeSpace)
+{
+}
+
+bool DosFiles::readName(const platform::Registers& regs, std::string& name) const
+{
+    const uint32_t start = platform::FarPtr{regs.ds, regs.dx}.linear();
+    for (uint32_t i = 0; i < pathBufferLimit; ++i) {
+        const uint8_t c = memory_.byte(start + i);
+        if (c == 0) return true;
+        name += static_cast<char>(c);
+    }
+    return false;
+}
+
+DosFiles::OpenFile* DosFiles::openFile(uint16_t handle)
+{
+    if (handle < firstHandle || handle >= handleLimit || !files_[handle]) return nullptr;
+    return &*files_[handle];
+}
+
+void DosFiles::giveBack(int drive, uint64_t bytes)
+{
+    std::optional<uint64_t>& free = freeSpace_[static_cast<size_t>(drive)];
+    if (free) *free += bytes;
+}
+
+// Only a plain file is ever opened: a folder, a link, a device node or a
+// pipe under the name is refused, so nothing outside the folder is written
+// and no open can hang.
+uint16_t DosFiles::openHostFile(const HostFile& file, OpenFile& open)
+{
+    const fs::path path = file.hostPath();
+    std::error_code ec;
+    uint64_t oldSize = 0;
+    if (file.exists) {
+        if (!fs::is_regular_file(fs::symlink_status(path, ec))) return dos_error::accessDenied;
+        oldSize = fs::file_size(path, ec);
+    }
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+    struct stat status {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return dos_error::accessDenied;
+    giveBack(file.drive, ec ? 0 : oldSize);
+    open.fd = std::move(fd);
+    return 0;
+}
+
+uint16_t DosFiles::create(platform::Registers& regs)
+{
+    std::string name;
+    HostFile file;
+    if (!readName(regs, name)) return fail(regs, dos_error::pathNotFound);
+    if (uint16_t error = resolveFilePath(drives_, name, file)) return fail(regs, error);
+    uint16_t handle = firstHandle;
+    while (handle < handleLimit && files_[handle]) ++handle;
+    if (handle == handleLimit) return fail(regs, dos_error::tooManyOpenFiles);
+
+    OpenFile open;
+    open.drive = file.drive;
+    if (file.device == "CON") {
+        open.target = Target::console;
+    } else if (file.device == "NUL") {
+        open.target = Target::nul;
+    } else if (!file.device.empty()) {
+        open.target = Target::absentDevice;
+    } else if (uint16_t error = openHostFile(file, open)) {
+        return fail(regs, error);
+    }
+    files_[handle] = std::move(open);
+    regs.ax = handle;
+    return 0;
+}
+
+uint16_t DosFiles::write(platform::Registers& regs)
+{
+    OpenFile* file = openFile(regs.bx);
+    if (file == nullptr) return fail(regs, dos_error::invalidHandle);
+    switch (file->target) {
+    case Target::hostFile:
+        return writeHostFile(*file, regs);
+    case Target::console: {
+        std::vector<uint8_t> bytes(regs.cx);
+        memory_.read(platform::FarPtr{regs.ds, regs.dx}.linear(), bytes);
+        if (consoleWriter_) consoleWriter_(bytes);
+        regs.ax = regs.cx;
+        return 0;
+    }
+    case Target::nul:
+        regs.ax = regs.cx;
+        return 0;
+    case Target::absentDevice:
+        // No printer or serial line is attached: the device never answers.
+        return fail(regs, dos_error::writeFault);
+    }
+    return fail(regs, dos_error::invalidHandle);
+}
+
+// A full drive takes what fits and reports the short count, as DOS does;
+// the caller learns of it by comparing AX with CX.
+uint16_t DosFiles::writeHostFile(OpenFile& file, platform::Registers& regs)
+{
+    std::vector<uint8_t> bytes(regs.cx);
+    memory_.read(platform::FarPtr{regs.ds, regs.dx}.linear(), bytes);
+    std::optional<uint64_t>& free = freeSpace_[static_cast<size_t>(file.drive)];
+    const size_t allowed = free ? static_cast<size_t>(std::min<uint64_t>(bytes.size(), *free)) : bytes.size();
+    size_t done = 0;
+    int error = 0;
+    while (done < allowed) {
+        const ssize_t n = ::write(file.fd.get(), bytes.data() + done, allowed - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (free) *free -= done;
+    if (done == 0 && error != 0 && !diskFull(error)) return fail(regs, dos_error::writeFault);
+    regs.ax = static_cast<uint16_t>(done);
+    return 0;
+}
+
+uint16_t DosFiles::close(platform::Registers& regs)
+{
+    OpenFile* file = openFile(regs.bx);
+    if (file == nullptr) return fail(regs, dos_error::invalidHandle);
+    const int fd = file->fd.release();
+    files_[regs.bx].reset();
+    // The host may report a failed write only now; the file is closed anyway.
+    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) return fail(regs, dos_error::writeFault);
+    return 0;
+}
+
+uint16_t DosFiles::remove(platform::Registers& regs)
+{
+    std::string name;
+    HostFile file;
+    if (!readName(regs, name)) return fail(regs, dos_error::pathNotFound);
+    if (uint16_t error = resolveFilePath(drives_, name, file)) return fail(regs, error);
+    if (!file.device.empty()) return fail(regs, dos_error::accessDenied);
+    if (!file.exists) return fail(regs, dos_error::fileNotFound);
+    const fs::path path = file.hostPath();
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(path, ec))) return fail(regs, dos_error::accessDenied);
+    const uint64_t size = fs::file_size(path, ec);
+    if (::unlink(path.c_str()) != 0) return fail(regs, dos_error::accessDenied);
+    giveBack(file.drive, ec ? 0 : size);
+    return 0;
+}
+
+void DosFiles::closeAll()
+{
+    for (std::optional<OpenFile>& file : files_) file.reset();
+}
+
+}  // namespace pc

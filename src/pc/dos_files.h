@@ -1,0 +1,78 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "dos_drives.h"
+#include "dos_path.h"
+#include "memory.h"
+#include "platform/registers.h"
+
+namespace pc {
+
+// A host file descriptor, closed when it goes.
+class UniqueFd {
+public:
+    explicit UniqueFd(int fd = -1) : fd_(fd) {}
+    UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept;
+    ~UniqueFd();
+    int get() const { return fd_; }
+    // Gives the descriptor up, for a close whose result matters.
+    int release();
+
+private:
+    int fd_;
+};
+
+// Free room per DOS drive, in bytes; a drive without a value has what its
+// host folder has.
+using DriveFreeSpace = std::array<std::optional<uint64_t>, DosDrives::letters>;
+
+// INT 21h 3Ch, 40h, 3Eh and 41h on files: DOS files in the drives' host
+// folders, reached through the confined path resolver. Handles 5 to 19 are
+// files; 0 to 4 belong to the standard devices.
+class DosFiles {
+public:
+    static constexpr uint16_t firstHandle = 5;
+    static constexpr uint16_t handleLimit = 20;
+
+    DosFiles(Memory& memory, const DosDrives& drives, DriveFreeSpace freeSpace);
+
+    uint16_t create(platform::Registers& regs);  // 3Ch: DS:DX name, CX attributes
+    uint16_t write(platform::Registers& regs);   // 40h: BX handle, CX count, DS:DX bytes
+    uint16_t close(platform::Registers& regs);   // 3Eh: BX handle
+    uint16_t remove(platform::Registers& regs);  // 41h: DS:DX name
+
+    // Where a file opened on the CON device writes: the console, as handle 1.
+    using ConsoleWriter = std::function<void(std::span<const uint8_t>)>;
+    void setConsoleWriter(ConsoleWriter writer) { consoleWriter_ = std::move(writer); }
+
+    // Closes every file, as DOS does when a program ends.
+    void closeAll();
+
+private:
+    enum class Target { hostFile, console, nul, absentDevice };
+    struct OpenFile {
+        Target target = Target::hostFile;
+        UniqueFd fd;
+        int drive = 0;
+    };
+
+    bool readName(const platform::Registers& regs, std::string& name) const;
+    OpenFile* openFile(uint16_t handle);
+    uint16_t openHostFile(const HostFile& file, OpenFile& open);
+    uint16_t writeHostFile(OpenFile& file, platform::Registers& regs);
+    void giveBack(int drive, uint64_t bytes);
+
+    Memory& memory_;
+    const DosDrives& drives_;
+    DriveFreeSpace freeSpace_;
+    std::array<std::optional<OpenFile>, handleLimit> files_;
+    ConsoleWriter consoleWriter_;
+};
+
+}  // namespace pc

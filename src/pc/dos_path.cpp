@@ -1,0 +1,220 @@
+#include "dos_path.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <vector>
+
+#include "cp437.h"
+#include "dos_errors.h"
+
+namespace pc {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t nameLimit = 8;
+constexpr size_t extensionLimit = 3;
+constexpr size_t directoryLimit = 63;
+
+// DOS finds these devices under any directory and with any extension.
+constexpr std::string_view deviceNames[] = {"CON",  "AUX",  "PRN",  "NUL",  "COM1", "COM2",
+                                            "COM3", "COM4", "LPT1", "LPT2", "LPT3"};
+
+struct DosPath {
+    int drive = 0;
+    std::vector<std::string> directories;  // from the root, in DOS form
+    std::string file;                      // the last name, for a file path
+};
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool validNameCharacter(unsigned char c)
+{
+    return c > 0x20 && c != 0x7F && std::string_view("\"*+,./:;<=>?[\\]|").find(static_cast<char>(c)) == std::string_view::npos;
+}
+
+std::string upperAscii(std::string_view text)
+{
+    std::string upper(text);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+// One name of a path in DOS form: upper case, the name cut to 8 characters
+// and the extension to 3. Wildcards, a second dot, blanks and control
+// characters make it invalid.
+bool toDosName(std::string_view text, std::string& name)
+{
+    const size_t dot = text.find('.');
+    const std::string_view base = text.substr(0, dot);
+    const std::string_view extension = dot == std::string_view::npos ? "" : text.substr(dot + 1);
+    auto valid = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return validNameCharacter(static_cast<unsigned char>(c)); });
+    };
+    if (base.empty() || !valid(base) || !valid(extension)) return false;
+    name = upperAscii(base.substr(0, nameLimit));
+    if (!extension.empty()) name += "." + upperAscii(extension.substr(0, extensionLimit));
+    return true;
+}
+
+std::vector<std::string_view> splitAtSeparators(std::string_view text)
+{
+    std::vector<std::string_view> pieces;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || isSeparator(text[i])) {
+            pieces.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return pieces;
+}
+
+// The drive and the names of a path, with "." and ".." worked out on the
+// names themselves; ".." at the root is an error, as in DOS.
+uint16_t parseDosPath(const DosDrives& drives, std::string_view text, bool isFile, DosPath& path)
+{
+    path.drive = drives.currentDrive();
+    if (text.size() >= 2 && text[1] == ':') {
+        if (!std::isalpha(static_cast<unsigned char>(text[0]))) return dos_error::pathNotFound;
+        path.drive = std::toupper(static_cast<unsigned char>(text[0])) - 'A';
+        text.remove_prefix(2);
+    }
+    if (!drives.exists(path.drive) || !drives.folder(path.drive)) return dos_error::pathNotFound;
+    if (!text.empty() && isSeparator(text.front())) {
+        text.remove_prefix(1);
+    } else {
+        const std::string& current = drives.currentDirectory(path.drive);
+        for (std::string_view name : splitAtSeparators(current)) {
+            if (!name.empty()) path.directories.emplace_back(name);
+        }
+    }
+    if (!isFile && !text.empty() && isSeparator(text.back())) text.remove_suffix(1);
+    if (text.empty()) return isFile ? dos_error::pathNotFound : 0;
+
+    std::vector<std::string_view> pieces = splitAtSeparators(text);
+    if (isFile) {
+        if (!toDosName(pieces.back(), path.file)) return dos_error::pathNotFound;
+        pieces.pop_back();
+    }
+    for (std::string_view piece : pieces) {
+        std::string name;
+        if (piece == ".") continue;
+        if (piece == "..") {
+            if (path.directories.empty()) return dos_error::pathNotFound;
+            path.directories.pop_back();
+        } else if (toDosName(piece, name)) {
+            path.directories.push_back(name);
+        } else {
+            return dos_error::pathNotFound;
+        }
+    }
+    return 0;
+}
+
+std::string joinDirectories(const std::vector<std::string>& names)
+{
+    std::string joined;
+    for (const std::string& name : names) joined += (joined.empty() ? "" : "\\") + name;
+    return joined;
+}
+
+// A DOS name as the host spells it: code page 437 characters above 7Fh as UTF-8.
+std::string hostForm(std::string_view dosName)
+{
+    std::string host;
+    for (char c : dosName) {
+        const auto code = static_cast<unsigned char>(c);
+        host += code < 0x80 ? std::string(1, c) : std::string(cp437Glyph(code));
+    }
+    return host;
+}
+
+// The entry of `folder` that is `wanted` without regard to case: the exact
+// spelling first, else the first in name order, so the choice never varies.
+std::optional<std::string> matchEntry(const fs::path& folder, const std::string& wanted)
+{
+    std::optional<std::string> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name == wanted) return name;
+        if (upperAscii(name) == wanted && (!found || name < *found)) found = name;
+    }
+    return found;
+}
+
+bool isWithin(const fs::path& root, const fs::path& path)
+{
+    return std::mismatch(root.begin(), root.end(), path.begin(), path.end()).first == root.end();
+}
+
+// Steps from `folder` into its subfolder `dosName`. A link counts only when
+// it leads to a folder inside the root.
+uint16_t enterFolder(const fs::path& root, fs::path& folder, const std::string& dosName)
+{
+    const std::optional<std::string> host = matchEntry(folder, hostForm(dosName));
+    if (!host) return dos_error::pathNotFound;
+    std::error_code ec;
+    fs::path next = folder / *host;
+    if (fs::is_symlink(fs::symlink_status(next, ec))) {
+        next = fs::canonical(next, ec);
+        if (ec || !isWithin(root, next)) return dos_error::pathNotFound;
+    }
+    if (!fs::is_directory(fs::symlink_status(next, ec))) return dos_error::pathNotFound;
+    folder = next;
+    return 0;
+}
+
+uint16_t findFolder(const DosDrives& drives, const DosPath& path, fs::path& folder)
+{
+    std::error_code ec;
+    const fs::path root = fs::canonical(*drives.folder(path.drive), ec);
+    if (ec) return dos_error::pathNotFound;
+    folder = root;
+    for (const std::string& name : path.directories) {
+        if (uint16_t error = enterFolder(root, folder, name)) return error;
+    }
+    return 0;
+}
+
+std::string deviceOf(const std::string& dosName)
+{
+    const std::string_view base = std::string_view(dosName).substr(0, dosName.find('.'));
+    for (std::string_view device : deviceNames) {
+        if (base == device) return std::string(device);
+    }
+    return "";
+}
+
+}  // namespace
+
+uint16_t resolveFilePath(const DosDrives& drives, std::string_view dosPath, HostFile& file)
+{
+    DosPath path;
+    if (uint16_t error = parseDosPath(drives, dosPath, true, path)) return error;
+    if (joinDirectories(path.directories).size() > directoryLimit) return dos_error::pathNotFound;
+    file = HostFile{};
+    file.drive = path.drive;
+    if (uint16_t error = findFolder(drives, path, file.folder)) return error;
+    file.device = deviceOf(path.file);
+    const std::optional<std::string> existing = matchEntry(file.folder, hostForm(path.file));
+    file.exists = existing.has_value();
+    file.hostName = existing.value_or(hostForm(path.file));
+    return 0;
+}
+
+uint16_t resolveDirectoryPath(const DosDrives& drives, std::string_view dosPath, int& drive, std::string& directory)
+{
+    DosPath path;
+    if (uint16_t error = parseDosPath(drives, dosPath, false, path)) return error;
+    fs::path folder;
+    if (uint16_t error = findFolder(drives, path, folder)) return error;
+    drive = path.drive;
+    directory = joinDirectories(path.directories);
+    return 0;
+}
+
+}  // namespace pc

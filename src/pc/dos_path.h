@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "dos_drives.h"
+
+namespace pc {
+
+// Where a DOS file path leads on the host. Every path stays inside its
+// drive's host folder: ".." stops at the root as DOS does, and a symbolic
+// link is followed only when it points inside the root, never at the last
+// component.
+struct HostFile {
+    int drive = 0;
+    std::filesystem::path folder;  // the host folder that holds the file
+    std::string hostName;          // the host entry that matches without regard to case, else the DOS name
+    bool exists = false;           // a host entry of that name exists (of any kind)
+    std::string device;            // the reserved device the name stands for (CON, NUL, ...), else empty
+
+    std::filesystem::path hostPath() const { return folder / hostName; }
+};
+
+// Resolves a file path as INT 21h 3Ch and 41h take it: an optional drive,
+// "\" or "/" between names, relative to the drive's current directory,
+// 8.3 names upper-cased (longer parts cut, as DOS cuts them). 0, or the DOS
+// error (path not found for a bad name or a missing folder).
+uint16_t resolveFilePath(const DosDrives& drives, std::string_view dosPath, HostFile& file);
+
+// Resolves a directory path the same way; gives the drive and the directory
+// in the form INT 21h 47h reports (upper case, no drive, no leading "\").
+uint16_t resolveDirectoryPath(const DosDrives& drives, std::string_view dosPath, int& drive, std::string& directory);
+
+}  // namespace pc

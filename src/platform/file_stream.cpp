@@ -1,0 +1,133 @@
+#include "file_stream.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <span>
+
+#include "bios.h"
+
+namespace platform {
+
+struct FileStream {
+    bool open = false;
+    bool failed = false;
+    uint16_t handle = 0;
+    FarPtr buffer;
+    uint16_t count = 0;
+};
+
+namespace {
+
+constexpr uint16_t streamBufferSize = 512;
+constexpr int streamLimit = 8;
+constexpr uint8_t carriageReturn = 0x0D;
+constexpr uint8_t lineFeed = 0x0A;
+
+std::array<FileStream, streamLimit> streams;
+
+// DOS reads a name from DS:DX, so it is copied into the program's data
+// first. A name too long for a DOS path is refused, never cut short.
+constexpr uint16_t pathLimit = 128;
+FarPtr nameBuffer;
+
+uint16_t nameCall(uint8_t function, const char* name, Registers& regs)
+{
+    const size_t length = std::strlen(name);
+    if (length >= pathLimit) return carryFlag;
+    if (nameBuffer.isNull()) nameBuffer = programData(pathLimit);
+    std::span<uint8_t> text = farSpan(nameBuffer, pathLimit);
+    std::memcpy(text.data(), name, length);
+    text[length] = 0;
+    regs.setAh(function);
+    regs.ds = nameBuffer.segment;
+    regs.dx = nameBuffer.offset;
+    return int86(0x21, regs);
+}
+
+// INT 21h 40h with what the buffer holds; DOS must take all of it.
+void passToDos(FileStream& stream)
+{
+    if (stream.failed || stream.count == 0) return;
+    Registers regs;
+    regs.setAh(0x40);
+    regs.bx = stream.handle;
+    regs.cx = stream.count;
+    regs.ds = stream.buffer.segment;
+    regs.dx = stream.buffer.offset;
+    const uint16_t flags = int86(0x21, regs);
+    if (carrySet(flags) || regs.ax != stream.count) stream.failed = true;
+    stream.count = 0;
+}
+
+bool store(FileStream& stream, uint8_t byte)
+{
+    if (stream.count == streamBufferSize) passToDos(stream);
+    if (stream.failed) return false;
+    pokeByte(stream.buffer + stream.count, byte);
+    ++stream.count;
+    return true;
+}
+
+}  // namespace
+
+FileStream* openFile(const char* name, const char* mode)
+{
+    if (std::strcmp(mode, "w") != 0) return nullptr;
+    FileStream* stream = nullptr;
+    for (FileStream& candidate : streams) {
+        if (!candidate.open) {
+            stream = &candidate;
+            break;
+        }
+    }
+    if (stream == nullptr) return nullptr;
+    Registers regs;
+    regs.cx = 0;  // normal attributes
+    if (carrySet(nameCall(0x3C, name, regs))) return nullptr;
+    if (stream->buffer.isNull()) stream->buffer = programData(streamBufferSize);
+    stream->open = true;
+    stream->failed = false;
+    stream->handle = regs.ax;
+    stream->count = 0;
+    return stream;
+}
+
+int putByte(int byte, FileStream* stream)
+{
+    const auto value = static_cast<uint8_t>(byte);
+    if (value == lineFeed && !store(*stream, carriageReturn)) return -1;
+    return store(*stream, value) ? value : -1;
+}
+
+int closeFile(FileStream* stream)
+{
+    passToDos(*stream);
+    Registers regs;
+    regs.setAh(0x3E);
+    regs.bx = stream->handle;
+    const bool closed = !carrySet(int86(0x21, regs));
+    stream->open = false;
+    return closed && !stream->failed ? 0 : -1;
+}
+
+int removeFile(const char* name)
+{
+    Registers regs;
+    return carrySet(nameCall(0x41, name, regs)) ? -1 : 0;
+}
+
+void closeAllFiles()
+{
+    for (FileStream& stream : streams) {
+        if (stream.open) closeFile(&stream);
+    }
+}
+
+void resetFileStreams()
+{
+    streams = {};
+    nameBuffer = FarPtr{};
+}
+
+}  // namespace platform
