@@ -1,8 +1,21 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace pc {
+
+// What a read of a sector reports, as a PC BIOS gives it after the controller
+// has looked at the sector's fields.
+namespace sector_status {
+constexpr uint8_t good = 0x00;
+constexpr uint8_t noDataMark = 0x02;   // an ID field with no data field after it
+constexpr uint8_t notFound = 0x04;     // also a deleted-data sector: the read does not take it
+constexpr uint8_t dataError = 0x10;    // the data CRC fails
+}  // namespace sector_status
+
+// A controller of CoCo drives takes the low two bits of the size code.
+constexpr size_t sectorDataBytes(uint8_t sizeCode) { return size_t{128} << (sizeCode & 3); }
 
 // One sector as a controller finds it on a track: its ID field, its data,
 // and what a read of it reports.
@@ -10,11 +23,13 @@ struct Sector {
     uint8_t cylinder = 0;
     uint8_t head = 0;
     uint8_t id = 1;
-    uint8_t sizeCode = 1;        // data length is 128 << sizeCode
-    uint8_t readStatus = 0;      // BIOS status a read gives: 0, or 10h for a data error...
-    std::vector<uint8_t> data;
+    uint8_t sizeCode = 1;        // as the ID field gives it; the data is 128 << (sizeCode & 3) bytes
+    uint8_t readStatus = sector_status::good;
+    std::vector<uint8_t> data;   // whole when readStatus is good
 };
 
+// Only the sectors a controller can find: one whose ID field is unreadable is
+// not on the list, so a read of it gives "not found" as on a real drive.
 struct Track {
     std::vector<Sector> sectors;  // in the order they pass the head
 };

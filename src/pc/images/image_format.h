@@ -24,10 +24,14 @@ struct ImageFormat {
 
 std::span<const ImageFormat> imageFormats();
 
-// Picks the format for an image: the content decides, the extension breaks ties.
+// Picks the format for an image: the content decides, the extension breaks
+// ties and names the format of a file whose content fits none.
 const ImageFormat* detectImageFormat(std::span<const uint8_t> image, std::string_view fileName);
 
 // Reads and loads an image file. On failure `error` names the file and the problem.
 std::optional<FloppyDisk> loadImageFile(const std::string& path, std::string& error);
+
+// Loads the bytes of an image file called `name`, as loadImageFile does.
+std::optional<FloppyDisk> loadImage(std::span<const uint8_t> bytes, const std::string& name, std::string& error);
 
 }  // namespace pc

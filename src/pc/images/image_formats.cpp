@@ -9,7 +9,9 @@
 #include <iterator>
 #include <vector>
 
+#include "dmk_image.h"
 #include "jvc_image.h"
+#include "vdk_image.h"
 
 namespace pc {
 
@@ -19,7 +21,11 @@ namespace {
 constexpr std::streamsize largestImage = 16 * 1024 * 1024;
 
 const std::array formats{
-    ImageFormat{"jvc", "JVC or raw sector dump (.dsk, .jvc, .os9)", probeJvc, ".dsk .jvc .os9", loadJvc},
+    ImageFormat{"jvc", "JVC or raw sector dump (.dsk, .jvc, .os9), any header, one or two sides", probeJvc,
+                ".dsk .jvc .os9", loadJvc},
+    ImageFormat{"vdk", "VDK (.vdk), uncompressed", probeVdk, ".vdk", loadVdk},
+    ImageFormat{"dmk", "DMK (.dmk), single or double density, sector IDs and CRCs as recorded", probeDmk, ".dmk",
+                loadDmk},
 };
 
 std::string lowerExtension(std::string_view fileName)
@@ -56,9 +62,11 @@ const ImageFormat* detectImageFormat(std::span<const uint8_t> image, std::string
     const std::string extension = lowerExtension(fileName);
     const ImageFormat* best = nullptr;
     int bestScore = 0;
+    // Where the content fits no format, the extension still names the one
+    // whose loader can say what is wrong with the file.
     for (const ImageFormat& format : formats) {
-        int score = format.probe(image) * 2 + (claimsExtension(format, extension) ? 1 : 0);
-        if (format.probe(image) > 0 && score > bestScore) {
+        const int score = format.probe(image) * 2 + (claimsExtension(format, extension) ? 1 : 0);
+        if (score > bestScore) {
             best = &format;
             bestScore = score;
         }
@@ -86,19 +94,24 @@ std::optional<FloppyDisk> loadImageFile(const std::string& path, std::string& er
         error = path + ": cannot read image";
         return std::nullopt;
     }
+    return loadImage(bytes, path, error);
+}
+
+std::optional<FloppyDisk> loadImage(std::span<const uint8_t> bytes, const std::string& name, std::string& error)
+{
     if (bytes.empty()) {
-        error = path + ": empty file, not a floppy image";
+        error = name + ": empty file, not a floppy image";
         return std::nullopt;
     }
-    const ImageFormat* format = detectImageFormat(bytes, path);
+    const ImageFormat* format = detectImageFormat(bytes, name);
     if (format == nullptr) {
-        error = path + ": not a floppy image of a known format";
+        error = name + ": not a floppy image of a known format";
         return std::nullopt;
     }
     std::string problem;
     std::optional<FloppyDisk> disk = format->load(bytes, problem);
     if (!disk) {
-        error = path + ": malformed " + std::string(format->name) + " image: " + problem;
+        error = name + ": malformed " + std::string(format->name) + " image: " + problem;
     }
     return disk;
 }

@@ -1,0 +1,40 @@
+// The controller's CRC over ID and data fields.
+#include <gtest/gtest.h>
+
+#include <string_view>
+#include <vector>
+
+#include "pc/images/crc.h"
+
+namespace {
+
+std::vector<uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
+
+TEST(Crc, knownVectors)
+{
+    EXPECT_EQ(pc::crcCcitt(std::vector<uint8_t>{}), 0xFFFF);
+    EXPECT_EQ(pc::crcCcitt(bytesOf("123456789")), 0x29B1);
+    // The value an MFM controller holds after the three sync bytes.
+    EXPECT_EQ(pc::crcCcitt(std::vector<uint8_t>{0xA1, 0xA1, 0xA1}), 0xCDB4);
+    EXPECT_EQ(pc::crcCcitt(std::vector<uint8_t>{0xA1, 0xA1, 0xA1, 0xFE, 0x00, 0x00, 0x01, 0x01}), 0xFA0C);
+    EXPECT_EQ(pc::crcCcitt(std::vector<uint8_t>{0xFE, 0x11, 0x00, 0x03, 0x01}), 0xC993);
+}
+
+TEST(Crc, continuesFromAGivenValue)
+{
+    const std::vector<uint8_t> head = bytesOf("1234");
+    const std::vector<uint8_t> tail = bytesOf("56789");
+    EXPECT_EQ(pc::crcCcitt(tail, pc::crcCcitt(head)), 0x29B1);
+    EXPECT_EQ(pc::crcCcitt('1', pc::crcInitial), pc::crcCcitt(bytesOf("1")));
+}
+
+TEST(Crc, aFieldFollowedByItsCrcGivesZero)
+{
+    std::vector<uint8_t> field = {0xA1, 0xA1, 0xA1, 0xFB, 0x00, 0x55, 0xFF, 0x0A};
+    const uint16_t crc = pc::crcCcitt(field);
+    field.push_back(static_cast<uint8_t>(crc >> 8));
+    field.push_back(static_cast<uint8_t>(crc));
+    EXPECT_EQ(pc::crcCcitt(field), 0);
+}
+
+}  // namespace

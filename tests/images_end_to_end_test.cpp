@@ -1,0 +1,345 @@
+// The binary on one CoCo disk written in every image format: the same files
+// come out byte for byte; damaged sectors give the messages a real drive
+// gives; malformed images are one line and status 3.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "coco_disk_builder.h"
+#include "disk/sector_read.h"
+#include "dmk_writer.h"
+#include "jvc_writer.h"
+#include "pc/images/image_format.h"
+#include "support/run_binary.h"
+#include "support/test_machine.h"
+#include "vdk_writer.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using testdisk::DiskSides;
+using testdisk::DmkDensity;
+using testdisk::SectorDamage;
+using testdisk::SectorFault;
+using testing_support::BinaryRun;
+
+struct CocoFile {
+    std::string name;
+    std::string extension;
+    Bytes data;
+    std::vector<int> granules;  // empty: the next free ones
+};
+
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+Bytes noise(size_t count, uint32_t seed)
+{
+    Bytes bytes;
+    for (size_t i = 0; i < count; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        bytes.push_back(static_cast<uint8_t>(seed >> 16));
+    }
+    return bytes;
+}
+
+std::string lines(int count)
+{
+    std::string s;
+    for (int i = 0; i < count; ++i) s += "10 PRINT \"LINE " + std::to_string(i) + "\"\n";
+    return s;
+}
+
+// Text with line feeds, a full granule, a file whose granules lie on both
+// sides of the directory track, and a file of one line feed.
+const std::vector<CocoFile>& cocoFiles()
+{
+    static const std::vector<CocoFile> files{
+        {"README", "TXT", text(lines(120)), {}},
+        {"FULL", "DAT", noise(2304, 1), {}},
+        {"GAME", "BIN", noise(6000, 2), {33, 34, 35}},
+        {"ONE", "LF", {0x0A}, {}},
+    };
+    return files;
+}
+
+constexpr size_t gameFile = 2;
+
+Bytes cocoSide()
+{
+    testdisk::CocoDiskBuilder disk;
+    for (const CocoFile& f : cocoFiles()) disk.addFile(f.name, f.extension, f.data, f.granules);
+    return disk.sectors();
+}
+
+// What side 1 holds on a double-sided disk: another disk, so a read of the
+// wrong side shows in the listing.
+Bytes otherSide()
+{
+    testdisk::CocoDiskBuilder disk;
+    disk.addFile("SIDE", "ONE", text("wrong side\n"));
+    return disk.sectors();
+}
+
+const DiskSides& oneSide()
+{
+    static const DiskSides sides{cocoSide()};
+    return sides;
+}
+
+const DiskSides& twoSides()
+{
+    static const DiskSides sides{cocoSide(), otherSide()};
+    return sides;
+}
+
+std::string cocoName(const CocoFile& f) { return f.name + "." + f.extension; }
+
+std::string copying(const CocoFile& f)
+{
+    return "copying A:" + cocoName(f) + " to C:" + cocoName(f) + " - " + std::to_string(f.data.size()) + " bytes\n";
+}
+
+// A DOS file as the transfer writes it: line feeds as CR LF, then 1Ah.
+Bytes dosFile(const Bytes& data)
+{
+    Bytes out;
+    for (uint8_t b : data) {
+        if (b == 0x0A) out.push_back(0x0D);
+        out.push_back(b);
+    }
+    out.push_back(0x1A);
+    return out;
+}
+
+class ImagesEndToEnd : public ::testing::Test {
+protected:
+    BinaryRun runOn(const Bytes& image, const std::string& fileName)
+    {
+        std::filesystem::create_directory(dir_ / "images");
+        imagePath_ = (dir_ / "images" / fileName).string();
+        testdisk::writeFile(imagePath_, image);
+        return testing_support::runTrovalix({"--drive-a=" + imagePath_, "-q", "A:", "C:"}, dir_.path());
+    }
+
+    bool written(const CocoFile& f) const { return std::filesystem::exists(dir_ / cocoName(f)); }
+
+    bool anyFileWritten() const
+    {
+        for (const CocoFile& f : cocoFiles()) {
+            if (written(f)) return true;
+        }
+        return false;
+    }
+
+    void expectExtracted(const CocoFile& f) const
+    {
+        EXPECT_EQ(testing_support::readHostFile(dir_ / cocoName(f)), dosFile(f.data)) << cocoName(f);
+    }
+
+    testing_support::TempDir dir_;
+    std::string imagePath_;
+};
+
+struct FormatCase {
+    const char* name;
+    const char* fileName;
+    std::function<Bytes()> image;
+};
+
+class SameFilesFromEveryFormat : public ImagesEndToEnd, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(SameFilesFromEveryFormat, extractedByteForByte)
+{
+    const FormatCase& c = GetParam();
+    const BinaryRun r = runOn(c.image(), c.fileName);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    std::string listing;
+    for (const CocoFile& f : cocoFiles()) listing += copying(f);
+    EXPECT_NE(r.out.find(listing + "\n"), std::string::npos) << r.out;
+    for (const CocoFile& f : cocoFiles()) expectExtracted(f);
+}
+
+testdisk::JvcOptions jvcHeader(Bytes header) { return {std::move(header), {}}; }
+
+testdisk::DmkOptions dmkLayout(DmkDensity density, int interleave)
+{
+    testdisk::DmkOptions options;
+    options.density = density;
+    options.interleave = interleave;
+    return options;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , SameFilesFromEveryFormat,
+    ::testing::Values(
+        FormatCase{"raw", "coco.dsk", [] { return oneSide()[0]; }},
+        FormatCase{"jvcHeader1", "coco.dsk", [] { return testdisk::writeJvc(oneSide(), jvcHeader({18})); }},
+        FormatCase{"jvcHeader2", "coco.dsk", [] { return testdisk::writeJvc(oneSide(), jvcHeader({18, 1})); }},
+        FormatCase{"jvcHeader3", "coco.dsk", [] { return testdisk::writeJvc(oneSide(), jvcHeader({18, 1, 1})); }},
+        FormatCase{"jvcHeader4", "coco.dsk", [] { return testdisk::writeJvc(oneSide(), jvcHeader({18, 1, 1, 1})); }},
+        FormatCase{"jvcHeader5", "coco.dsk",
+                   [] { return testdisk::writeJvc(oneSide(), jvcHeader({18, 1, 1, 1, 0})); }},
+        FormatCase{"jvcAttributeBytes", "coco.dsk",
+                   [] { return testdisk::writeJvc(oneSide(), jvcHeader({18, 1, 1, 1, 1})); }},
+        FormatCase{"vdk", "coco.vdk", [] { return testdisk::writeVdk(oneSide(), {"COCO", 0}); }},
+        FormatCase{"dmkDoubleDensityInterleaved", "coco.dmk",
+                   [] { return testdisk::writeDmk(oneSide(), dmkLayout(DmkDensity::doubleDensity, 4)); }},
+        FormatCase{"dmkSingleDensity", "coco.dmk",
+                   [] { return testdisk::writeDmk(oneSide(), dmkLayout(DmkDensity::singleDensity, 2)); }},
+        FormatCase{"dmkSingleDensityDoubledBytes", "coco.dmk",
+                   [] { return testdisk::writeDmk(oneSide(), dmkLayout(DmkDensity::singleDensityDoubledBytes, 1)); }},
+        FormatCase{"jvcDoubleSided", "coco.dsk", [] { return testdisk::writeJvc(twoSides(), jvcHeader({18, 2})); }},
+        FormatCase{"vdkDoubleSided", "coco.vdk", [] { return testdisk::writeVdk(twoSides()); }},
+        FormatCase{"dmkDoubleSided", "coco.dmk",
+                   [] { return testdisk::writeDmk(twoSides(), dmkLayout(DmkDensity::doubleDensity, 4)); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Sector 3 of track 18 lies in granule 34, the second granule of GAME.BIN.
+const SectorDamage inGame(SectorFault fault) { return {18, 0, 3, fault}; }
+
+struct DamageCase {
+    const char* name;
+    const char* fileName;
+    std::function<Bytes()> image;
+    const char* message;
+};
+
+class DamagedGranule : public ImagesEndToEnd, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedGranule, skipsTheFileWithTheDriveMessageAndGoesOn)
+{
+    const DamageCase& c = GetParam();
+    const BinaryRun r = runOn(c.image(), c.fileName);
+    const CocoFile& game = cocoFiles()[gameFile];
+    const std::string error = std::string("\nError on Disk Operation: ") + c.message + "!\n\a";
+    EXPECT_NE(r.out.find(copying(game) + error + copying(cocoFiles()[gameFile + 1])), std::string::npos) << r.out;
+    EXPECT_EQ(r.status, 2);
+    EXPECT_FALSE(written(game));
+    for (size_t i = 0; i < cocoFiles().size(); ++i) {
+        if (i != gameFile) expectExtracted(cocoFiles()[i]);
+    }
+}
+
+testdisk::DmkOptions dmkDamage(SectorFault fault)
+{
+    testdisk::DmkOptions options = dmkLayout(DmkDensity::doubleDensity, 4);
+    options.damage = {inGame(fault)};
+    return options;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , DamagedGranule,
+    ::testing::Values(
+        DamageCase{"dmkBadDataCrc", "coco.dmk", [] { return testdisk::writeDmk(oneSide(), dmkDamage(SectorFault::badDataCrc)); },
+                   "Data error on read (CRC or ECC)"},
+        DamageCase{"jvcCrcErrorAttribute", "coco.dsk",
+                   [] { return testdisk::writeJvc(oneSide(), {{18, 1, 1, 1, 1}, {inGame(SectorFault::badDataCrc)}}); },
+                   "Data error on read (CRC or ECC)"},
+        DamageCase{"dmkBadIdCrc", "coco.dmk", [] { return testdisk::writeDmk(oneSide(), dmkDamage(SectorFault::badIdCrc)); },
+                   "Requested sector not found"},
+        DamageCase{"dmkMissingSector", "coco.dmk",
+                   [] { return testdisk::writeDmk(oneSide(), dmkDamage(SectorFault::missing)); },
+                   "Requested sector not found"},
+        DamageCase{"jvcNotFoundAttribute", "coco.dsk",
+                   [] { return testdisk::writeJvc(oneSide(), {{18, 1, 1, 1, 1}, {inGame(SectorFault::missing)}}); },
+                   "Requested sector not found"},
+        DamageCase{"dmkNoDataMark", "coco.dmk",
+                   [] { return testdisk::writeDmk(oneSide(), dmkDamage(SectorFault::noDataMark)); },
+                   "Address mark not found"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The whole program in process on a DMK disk whose first directory sector
+// is damaged: four reads with a reset between them, then the message.
+TEST(DamagedDirectory, isReadFourTimesThenReported)
+{
+    const struct {
+        SectorFault fault;
+        const char* message;
+    } cases[] = {{SectorFault::badDataCrc, "Data error on read (CRC or ECC)"},
+                 {SectorFault::badIdCrc, "Requested sector not found"},
+                 {SectorFault::noDataMark, "Address mark not found"}};
+    for (const auto& c : cases) {
+        testdisk::DmkOptions options = dmkLayout(DmkDensity::doubleDensity, 4);
+        options.damage = {{17, 0, 3, c.fault}};
+        std::string error;
+        std::optional<pc::FloppyDisk> disk = pc::loadImage(testdisk::writeDmk(oneSide(), options), "coco.dmk", error);
+        ASSERT_TRUE(disk) << error;
+        testing_support::TestMachine t(testing_support::configWithDisk(std::move(disk)));
+        EXPECT_EQ(t.runProgram("-q A: C:"), 2);
+        EXPECT_EQ(t.machine().disk().calls(0x02), 1 + 4) << "the granule table, then the directory sector";
+        EXPECT_EQ(t.machine().disk().calls(0x00), 3);
+        const std::string expected = std::string("\nError on Disk Operation: ") + c.message + "!\n\a";
+        const std::string& out = t.console().out;
+        EXPECT_TRUE(out.size() >= expected.size() && out.compare(out.size() - expected.size(), expected.size(), expected) == 0)
+            << out;
+    }
+}
+
+struct MalformedCase {
+    const char* name;
+    const char* fileName;
+    std::function<Bytes()> image;
+    const char* problem;
+};
+
+class MalformedImage : public ImagesEndToEnd, public ::testing::WithParamInterface<MalformedCase> {};
+
+TEST_P(MalformedImage, isOneLineAndStatusThree)
+{
+    const MalformedCase& c = GetParam();
+    const BinaryRun r = runOn(c.image(), c.fileName);
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "trovalix: " + imagePath_ + ": " + c.problem + "\n");
+    EXPECT_FALSE(anyFileWritten());
+}
+
+Bytes cut(Bytes image, size_t bytes)
+{
+    image.resize(image.size() - bytes);
+    return image;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , MalformedImage,
+    ::testing::Values(
+        MalformedCase{"truncatedRaw", "coco.dsk", [] { return cut(oneSide()[0], 256); },
+                      "malformed jvc image: the image ends inside track 34 (4352 of its 4608 bytes)"},
+        MalformedCase{"truncatedJvc", "coco.dsk", [] { return cut(testdisk::writeJvc(oneSide(), jvcHeader({18, 1, 1, 1})), 512); },
+                      "malformed jvc image: the image ends inside track 34 (4096 of its 4608 bytes)"},
+        MalformedCase{"truncatedVdk", "coco.vdk", [] { return cut(testdisk::writeVdk(oneSide()), 10000); },
+                      "malformed vdk image: the image ends inside cylinder 32 side 0 (161292 bytes needed, 151292 "
+                      "found)"},
+        MalformedCase{"truncatedDmk", "coco.dmk",
+                      [] { return cut(testdisk::writeDmk(oneSide(), dmkLayout(DmkDensity::doubleDensity, 4)), 7000); },
+                      "malformed dmk image: the image ends inside cylinder 33 side 0 (221076 bytes needed, 214076 "
+                      "found)"},
+        MalformedCase{"dmkPointerPastTheTrack", "coco.dmk",
+                      [] {
+                          testdisk::DmkOptions options = dmkLayout(DmkDensity::doubleDensity, 4);
+                          options.damage = {{17, 0, 2, SectorFault::pointerPastTrack}};
+                          return testdisk::writeDmk(oneSide(), options);
+                      },
+                      "malformed dmk image: cylinder 17 side 0: ID pointer 4 points outside the track (offset 18BCh, "
+                      "track length 18ACh)"},
+        MalformedCase{"vdkCompressed", "coco.vdk", [] { return testdisk::writeVdk(oneSide(), {"", 2}); },
+                      "malformed vdk image: compressed images are not supported (compression 2)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Help, listsTheImageFormats)
+{
+    testing_support::TempDir dir;
+    const BinaryRun r = testing_support::runTrovalix({"--help"}, dir.path());
+    EXPECT_EQ(r.status, 0);
+    for (const pc::ImageFormat& format : pc::imageFormats()) {
+        EXPECT_NE(r.out.find(std::string(format.description)), std::string::npos) << format.name;
+    }
+    EXPECT_NE(r.out.find("DMK (.dmk)"), std::string::npos);
+    EXPECT_NE(r.out.find("VDK (.vdk)"), std::string::npos);
+}
+
+}  // namespace

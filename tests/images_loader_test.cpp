@@ -1,0 +1,327 @@
+// Each image format loaded into the disk model: geometry, sector IDs, data
+// and read status, and the one-line error for every malformed image.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "coco_disk_builder.h"
+#include "dmk_writer.h"
+#include "jvc_writer.h"
+#include "pc/images/crc.h"
+#include "pc/images/image_format.h"
+#include "vdk_writer.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using testdisk::DiskSides;
+using testdisk::SectorDamage;
+using testdisk::SectorFault;
+
+constexpr int tracks = 35;
+
+// Every sector's bytes differ from every other's, so a sector read from the
+// wrong place shows.
+Bytes patternSide(uint8_t salt)
+{
+    Bytes side;
+    for (int cylinder = 0; cylinder < tracks; ++cylinder) {
+        for (int sector = 1; sector <= 18; ++sector) {
+            for (int i = 0; i < 256; ++i) side.push_back(static_cast<uint8_t>(cylinder * 7 + sector * 13 + i + salt));
+        }
+    }
+    return side;
+}
+
+const DiskSides& oneSide()
+{
+    static const DiskSides sides{patternSide(0)};
+    return sides;
+}
+
+const DiskSides& twoSides()
+{
+    static const DiskSides sides{patternSide(0), patternSide(0x80)};
+    return sides;
+}
+
+pc::FloppyDisk load(const Bytes& image, const std::string& name)
+{
+    std::string error;
+    std::optional<pc::FloppyDisk> disk = pc::loadImage(image, name, error);
+    EXPECT_TRUE(disk.has_value()) << error;
+    return disk ? std::move(*disk) : pc::FloppyDisk(0, 1);
+}
+
+const pc::Sector* findSector(const pc::FloppyDisk& disk, int cylinder, int head, int id)
+{
+    const pc::Track* track = disk.track(cylinder, head);
+    if (track == nullptr) return nullptr;
+    for (const pc::Sector& s : track->sectors) {
+        if (s.id == id) return &s;
+    }
+    return nullptr;
+}
+
+// The disk holds exactly the sides' sectors, with their IDs, all readable.
+void expectHolds(const pc::FloppyDisk& disk, const DiskSides& sides)
+{
+    ASSERT_EQ(disk.cylinders(), tracks);
+    ASSERT_EQ(disk.heads(), static_cast<int>(sides.size()));
+    for (int cylinder = 0; cylinder < tracks; ++cylinder) {
+        for (int head = 0; head < disk.heads(); ++head) {
+            ASSERT_EQ(disk.track(cylinder, head)->sectors.size(), 18u) << cylinder << "/" << head;
+            for (int id = 1; id <= 18; ++id) {
+                const pc::Sector* s = findSector(disk, cylinder, head, id);
+                ASSERT_NE(s, nullptr) << cylinder << "/" << head << "/" << id;
+                EXPECT_EQ(s->cylinder, cylinder);
+                EXPECT_EQ(s->head, head);
+                EXPECT_EQ(s->sizeCode, 1);
+                EXPECT_EQ(s->readStatus, 0);
+                const uint8_t* data = testdisk::sectorData(sides, cylinder, head, id);
+                ASSERT_EQ(s->data, Bytes(data, data + 256)) << cylinder << "/" << head << "/" << id;
+            }
+        }
+    }
+}
+
+struct LoadCase {
+    const char* name;
+    std::function<Bytes()> image;
+    const char* fileName;
+    const DiskSides& (*sides)();
+};
+
+class LoadsEveryFormat : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(LoadsEveryFormat, withEverySectorInItsPlace)
+{
+    const LoadCase& c = GetParam();
+    expectHolds(load(c.image(), c.fileName), c.sides());
+}
+
+testdisk::DmkOptions dmk(testdisk::DmkDensity density, int interleave = 1)
+{
+    testdisk::DmkOptions options;
+    options.density = density;
+    options.interleave = interleave;
+    return options;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , LoadsEveryFormat,
+    ::testing::Values(
+        LoadCase{"rawDump", [] { return oneSide()[0]; }, "d.dsk", oneSide},
+        LoadCase{"jvcSectorsPerTrack", [] { return testdisk::writeJvc(oneSide(), {{18}, {}}); }, "d.dsk", oneSide},
+        LoadCase{"jvcSides", [] { return testdisk::writeJvc(oneSide(), {{18, 1}, {}}); }, "d.dsk", oneSide},
+        LoadCase{"jvcSizeCode", [] { return testdisk::writeJvc(oneSide(), {{18, 1, 1}, {}}); }, "d.dsk", oneSide},
+        LoadCase{"jvcFirstSector", [] { return testdisk::writeJvc(oneSide(), {{18, 1, 1, 1}, {}}); }, "d.dsk", oneSide},
+        LoadCase{"jvcAttributesOff", [] { return testdisk::writeJvc(oneSide(), {{18, 1, 1, 1, 0}, {}}); }, "d.dsk",
+                 oneSide},
+        LoadCase{"jvcAttributesOn", [] { return testdisk::writeJvc(oneSide(), {{18, 1, 1, 1, 1}, {}}); }, "d.dsk",
+                 oneSide},
+        LoadCase{"jvcUnusedHeaderBytes", [] { return testdisk::writeJvc(oneSide(), {{18, 1, 1, 1, 0, 9, 9}, {}}); },
+                 "d.dsk", oneSide},
+        LoadCase{"jvcDoubleSided", [] { return testdisk::writeJvc(twoSides(), {{18, 2}, {}}); }, "d.dsk", twoSides},
+        LoadCase{"vdk", [] { return testdisk::writeVdk(oneSide()); }, "d.vdk", oneSide},
+        LoadCase{"vdkWithDiskName", [] { return testdisk::writeVdk(oneSide(), {"GAMES DISK", 0}); }, "d.vdk", oneSide},
+        LoadCase{"vdkDoubleSided", [] { return testdisk::writeVdk(twoSides()); }, "d.vdk", twoSides},
+        LoadCase{"dmkDoubleDensity", [] { return testdisk::writeDmk(oneSide()); }, "d.dmk", oneSide},
+        LoadCase{"dmkInterleaved",
+                 [] { return testdisk::writeDmk(oneSide(), dmk(testdisk::DmkDensity::doubleDensity, 4)); }, "d.dmk",
+                 oneSide},
+        LoadCase{"dmkSingleDensity",
+                 [] { return testdisk::writeDmk(oneSide(), dmk(testdisk::DmkDensity::singleDensity, 5)); }, "d.dmk",
+                 oneSide},
+        LoadCase{"dmkSingleDensityDoubledBytes",
+                 [] { return testdisk::writeDmk(oneSide(), dmk(testdisk::DmkDensity::singleDensityDoubledBytes)); },
+                 "d.dmk", oneSide},
+        LoadCase{"dmkDoubleSided", [] { return testdisk::writeDmk(twoSides()); }, "d.dmk", twoSides}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DmkImage, keepsTheSectorsInTheOrderTheyPassTheHead)
+{
+    const pc::FloppyDisk disk = load(testdisk::writeDmk(oneSide(), dmk(testdisk::DmkDensity::doubleDensity, 4)), "d.dmk");
+    std::vector<int> ids;
+    for (const pc::Sector& s : disk.track(17, 0)->sectors) ids.push_back(s.id);
+    EXPECT_EQ(ids, (std::vector<int>{1, 10, 6, 15, 2, 11, 7, 16, 3, 12, 8, 17, 4, 13, 9, 18, 5, 14}));
+}
+
+TEST(DmkImage, takesTheIdFieldAsRecordedNotThePhysicalTrack)
+{
+    Bytes image = testdisk::writeDmk(oneSide());
+    // Rewrite the ID of the first sector of cylinder 2 as cylinder 9, sector 40, size 2, with a fresh CRC.
+    const size_t track = testdisk::dmkHeaderBytes + 2 * testdisk::dmkTrackLength(image);
+    const size_t mark = track + ((image[track] | (image[track + 1] << 8)) & 0x3FFF);
+    image[mark + 1] = 9;
+    image[mark + 3] = 40;
+    image[mark + 4] = 2;
+    const uint16_t crc = pc::crcCcitt(std::span(image).subspan(mark - 3, 8));
+    image[mark + 5] = static_cast<uint8_t>(crc >> 8);
+    image[mark + 6] = static_cast<uint8_t>(crc);
+    const pc::FloppyDisk disk = load(image, "d.dmk");
+    const pc::Sector& first = disk.track(2, 0)->sectors.front();
+    EXPECT_EQ(first.cylinder, 9);
+    EXPECT_EQ(first.id, 40);
+    EXPECT_EQ(first.sizeCode, 2);
+    EXPECT_EQ(first.readStatus, 0x10) << "a 512-byte read runs into the next sector's gap, so its CRC fails";
+}
+
+struct DamageCase {
+    const char* name;
+    SectorFault fault;
+    bool jvc;
+    std::optional<uint8_t> status;  // unset: the sector is not on the track at all
+};
+
+class Damage : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(Damage, givesTheStatusARealDriveGives)
+{
+    const DamageCase& c = GetParam();
+    const std::vector<SectorDamage> damage{{17, 0, 3, c.fault}};
+    const Bytes image = c.jvc ? testdisk::writeJvc(oneSide(), {{18, 1, 1, 1, 1}, damage})
+                              : testdisk::writeDmk(oneSide(), {testdisk::DmkDensity::doubleDensity, 4, damage});
+    const pc::FloppyDisk disk = load(image, c.jvc ? "d.dsk" : "d.dmk");
+    const pc::Sector* sector = findSector(disk, 17, 0, 3);
+    if (!c.status) {
+        EXPECT_EQ(sector, nullptr);
+        EXPECT_EQ(disk.track(17, 0)->sectors.size(), 17u);
+    } else {
+        ASSERT_NE(sector, nullptr);
+        EXPECT_EQ(sector->readStatus, *c.status);
+    }
+    for (int id : {2, 4}) EXPECT_EQ(findSector(disk, 17, 0, id)->readStatus, 0) << "its neighbours stay good";
+}
+
+INSTANTIATE_TEST_SUITE_P(, Damage,
+                         ::testing::Values(DamageCase{"dmkBadDataCrc", SectorFault::badDataCrc, false, 0x10},
+                                           DamageCase{"dmkBadIdCrc", SectorFault::badIdCrc, false, std::nullopt},
+                                           DamageCase{"dmkMissing", SectorFault::missing, false, std::nullopt},
+                                           DamageCase{"dmkNoDataMark", SectorFault::noDataMark, false, 0x02},
+                                           DamageCase{"dmkDeletedData", SectorFault::deletedData, false, 0x04},
+                                           DamageCase{"jvcCrcError", SectorFault::badDataCrc, true, 0x10},
+                                           DamageCase{"jvcNotFound", SectorFault::missing, true, std::nullopt},
+                                           DamageCase{"jvcDeletedData", SectorFault::deletedData, true, 0x04}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// `image` without its last `bytes` bytes.
+Bytes cut(Bytes image, size_t bytes)
+{
+    image.resize(image.size() - bytes);
+    return image;
+}
+
+// `image` with `change` applied.
+Bytes changed(Bytes image, const std::function<void(Bytes&)>& change)
+{
+    change(image);
+    return image;
+}
+
+Bytes raw() { return oneSide()[0]; }
+Bytes vdk() { return testdisk::writeVdk(oneSide()); }
+Bytes dmkImage() { return testdisk::writeDmk(oneSide()); }
+
+// A JVC header in front of `dataBytes` zero bytes.
+Bytes jvcWithHeader(Bytes header, size_t dataBytes = 4608)
+{
+    header.resize(header.size() + dataBytes, 0);
+    return header;
+}
+
+struct MalformedCase {
+    const char* name;
+    std::function<Bytes()> image;
+    const char* fileName;
+    const char* error;
+};
+
+class Malformed : public ::testing::TestWithParam<MalformedCase> {};
+
+TEST_P(Malformed, isOneLineNamingTheFileAndTheProblem)
+{
+    const MalformedCase& c = GetParam();
+    std::string error;
+    EXPECT_FALSE(pc::loadImage(c.image(), c.fileName, error).has_value());
+    EXPECT_EQ(error, c.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , Malformed,
+    ::testing::Values(
+        MalformedCase{"empty", [] { return Bytes{}; }, "d.dsk", "d.dsk: empty file, not a floppy image"},
+        MalformedCase{"unknown", [] { return Bytes(300, 0xFF); }, "d.img", "d.img: not a floppy image of a known format"},
+        MalformedCase{"jvcCutInsideATrack", [] { return cut(raw(), 4608 - 512); }, "d.dsk",
+                      "d.dsk: malformed jvc image: the image ends inside track 34 (512 of its 4608 bytes)"},
+        MalformedCase{"jvcCutInsideASectorWithAttributes",
+                      [] { return cut(testdisk::writeJvc(oneSide(), {{18, 1, 1, 1, 1}, {}}), 256); },
+                      "d.dsk", "d.dsk: malformed jvc image: the image ends inside track 34 (4252 of its 4626 bytes)"},
+        MalformedCase{"jvcNoSectorsPerTrack", [] { return jvcWithHeader({0}); }, "d.dsk",
+                      "d.dsk: malformed jvc image: header gives 0 sectors per track"},
+        MalformedCase{"jvcThreeSides", [] { return jvcWithHeader({18, 3}); }, "d.dsk",
+                      "d.dsk: malformed jvc image: header gives 3 sides"},
+        MalformedCase{"jvcSizeCodeFour", [] { return jvcWithHeader({18, 1, 4}); }, "d.dsk",
+                      "d.dsk: malformed jvc image: header gives sector size code 4"},
+        MalformedCase{"jvcIdsPast255", [] { return jvcWithHeader({18, 1, 1, 240}); }, "d.dsk",
+                      "d.dsk: malformed jvc image: sector IDs run past 255"},
+        MalformedCase{"jvcOnlyAHeader", [] { return Bytes{18, 1}; }, "d.dsk", "d.dsk: malformed jvc image: no sector data"},
+        MalformedCase{"jvcTooManyCylinders", [] { return jvcWithHeader({1, 1, 0}, 258 * 128); }, "d.dsk",
+                      "d.dsk: malformed jvc image: more than 256 cylinders"},
+        MalformedCase{"vdkCutShort",
+                      [] { return cut(vdk(), 100); }, "d.vdk",
+                      "d.vdk: malformed vdk image: the image ends inside cylinder 34 side 0 (161292 bytes needed, "
+                      "161192 found)"},
+        MalformedCase{"vdkHeaderCutShort", [] { return Bytes{'d', 'k', 12, 0}; }, "d.vdk",
+                      "d.vdk: malformed vdk image: the header is cut short"},
+        MalformedCase{"vdkHeaderLengthTooSmall", [] { return changed(vdk(), [](Bytes& b) { b[2] = 11; }); }, "d.vdk",
+                      "d.vdk: malformed vdk image: header length 11 is less than 12"},
+        MalformedCase{"vdkHeaderLengthPastTheFile", [] { return Bytes{'d', 'k', 0x00, 0x01, 0x10, 0x10, 0, 0, 35, 1, 0, 0}; }, "d.vdk",
+                      "d.vdk: malformed vdk image: header length 256 runs past the end of the file"},
+        MalformedCase{"vdkCompressed", [] { return testdisk::writeVdk(oneSide(), {"", 1}); }, "d.vdk",
+                      "d.vdk: malformed vdk image: compressed images are not supported (compression 1)"},
+        MalformedCase{"vdkNoTracks", [] { return changed(vdk(), [](Bytes& b) { b[8] = 0; }); }, "d.vdk",
+                      "d.vdk: malformed vdk image: header gives 0 tracks"},
+        MalformedCase{"vdkThreeSides", [] { return changed(vdk(), [](Bytes& b) { b[9] = 3; }); }, "d.vdk",
+                      "d.vdk: malformed vdk image: header gives 3 sides"},
+        MalformedCase{"dmkCutShort", [] { return cut(dmkImage(), 1); }, "d.dmk",
+                      "d.dmk: malformed dmk image: the image ends inside cylinder 34 side 0 (221076 bytes needed, "
+                      "221075 found)"},
+        MalformedCase{"dmkRealDrive",
+                      [] { return changed(dmkImage(), [](Bytes& b) { b[12] = 0x78; b[13] = 0x56; b[14] = 0x34; b[15] = 0x12; }); },
+                      "d.dmk", "d.dmk: malformed dmk image: the header describes a real drive, not an image"},
+        MalformedCase{"dmkTrackLengthTooLarge", [] { return changed(dmkImage(), [](Bytes& b) { b[2] = 0x41; b[3] = 0x29; }); },
+                      "d.dmk", "d.dmk: malformed dmk image: track length 2941h is not between 81h and 2940h"},
+        MalformedCase{"dmkTrackLengthOnlyTheTable",
+                      [] { return changed(dmkImage(), [](Bytes& b) { b[2] = 0x80; b[3] = 0x00; }); }, "d.dmk",
+                      "d.dmk: malformed dmk image: track length 80h is not between 81h and 2940h"},
+        MalformedCase{"dmkPointerPastTheTrack",
+                      [] { return testdisk::writeDmk(oneSide(), {testdisk::DmkDensity::doubleDensity, 1, {{3, 0, 5, SectorFault::pointerPastTrack}}}); },
+                      "d.dmk",
+                      "d.dmk: malformed dmk image: cylinder 3 side 0: ID pointer 4 points outside the track (offset "
+                      "18BCh, track length 18ACh)"},
+        MalformedCase{"dmkPointerIntoTheTable",
+                      [] { return changed(dmkImage(), [](Bytes& b) { b[16] = 0x10; b[17] = 0x80; }); }, "d.dmk",
+                      "d.dmk: malformed dmk image: cylinder 0 side 0: ID pointer 0 points outside the track (offset "
+                      "10h, track length 18ACh)"},
+        MalformedCase{"dmkPointerBesideTheIdMark",
+                      [] { return changed(dmkImage(), [](Bytes& b) { b[16] += 1; }); }, "d.dmk",
+                      "d.dmk: malformed dmk image: cylinder 0 side 0: ID pointer 0 does not point at an ID mark "
+                      "(offset B0h)"},
+        MalformedCase{"dmkIdFieldCutByTheTrackEnd",
+                      [] {
+                          return changed(dmkImage(), [](Bytes& b) {
+                              b[16 + 0x18A9] = 0xFE;  // an ID mark three bytes before the end of track 0
+                              b[16] = 0xA9;
+                              b[17] = 0x18 | 0x80;
+                          });
+                      },
+                      "d.dmk",
+                      "d.dmk: malformed dmk image: cylinder 0 side 0: ID pointer 0 points outside the track (offset "
+                      "18A9h, track length 18ACh)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
