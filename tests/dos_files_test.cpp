@@ -1,0 +1,221 @@
+// The DOS file services (INT 21h 3Ch, 40h, 3Eh, 41h) on a host folder, and
+// the program's text-mode stream over them.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/bios.h"
+#include "platform/file_stream.h"
+#include "platform/runtime.h"
+#include "support/run_binary.h"
+#include "support/test_machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::readHostFile;
+using testing_support::TempDir;
+using testing_support::TestMachine;
+using Bytes = std::vector<uint8_t>;
+
+struct Result {
+    bool carry;
+    uint16_t ax;
+};
+
+class DosFiles : public ::testing::Test {
+protected:
+    pc::MachineConfig config(std::optional<uint64_t> freeBytes = std::nullopt)
+    {
+        pc::MachineConfig c = testing_support::configWithDisk(std::nullopt, dir_.path().string());
+        c.freeSpace[2] = freeBytes;
+        return c;
+    }
+
+    // Puts `text` into the program's data and points DS:DX at it.
+    static Result call(uint8_t function, const std::string& text, uint16_t bx = 0, uint16_t cx = 0)
+    {
+        static platform::FarPtr buffer;
+        buffer = platform::programData(static_cast<uint16_t>(text.size() + 1));
+        std::span<uint8_t> into = platform::farSpan(buffer, static_cast<uint32_t>(text.size() + 1));
+        std::memcpy(into.data(), text.c_str(), text.size() + 1);
+        platform::Registers regs;
+        regs.setAh(function);
+        regs.bx = bx;
+        regs.cx = cx;
+        regs.ds = buffer.segment;
+        regs.dx = buffer.offset;
+        const bool carry = platform::carrySet(platform::int86(0x21, regs));
+        return {carry, regs.ax};
+    }
+
+    static Result create(const std::string& name) { return call(0x3C, name); }
+    static Result write(uint16_t handle, const std::string& bytes)
+    {
+        return call(0x40, bytes, handle, static_cast<uint16_t>(bytes.size()));
+    }
+    static Result close(uint16_t handle) { return call(0x3E, "", handle); }
+    static Result remove(const std::string& name) { return call(0x41, name); }
+
+    std::string content(const std::string& name) const
+    {
+        const Bytes bytes = readHostFile(dir_ / name);
+        return std::string(bytes.begin(), bytes.end());
+    }
+
+    TempDir dir_;
+};
+
+TEST_F(DosFiles, createWriteAndCloseMakeAHostFile)
+{
+    TestMachine t(config());
+    const Result h = create("C:\\hello.bas");
+    ASSERT_FALSE(h.carry);
+    EXPECT_EQ(h.ax, 5) << "the first handle after the standard ones";
+    EXPECT_EQ(write(h.ax, "10 PRINT").ax, 8);
+    EXPECT_FALSE(close(h.ax).carry);
+    EXPECT_EQ(content("HELLO.BAS"), "10 PRINT");
+    EXPECT_TRUE(close(h.ax).carry) << "a handle is closed once";
+    EXPECT_EQ(write(h.ax, "x").ax, 6) << "invalid handle";
+}
+
+TEST_F(DosFiles, createEmptiesAnExistingFile)
+{
+    std::ofstream(dir_ / "OLD.TXT") << "old contents";
+    TestMachine t(config());
+    const Result h = create("C:OLD.TXT");
+    ASSERT_FALSE(h.carry);
+    close(h.ax);
+    EXPECT_EQ(content("OLD.TXT"), "");
+}
+
+TEST_F(DosFiles, handlesAreReusedAndRunOut)
+{
+    TestMachine t(config());
+    std::vector<uint16_t> handles;
+    for (int i = 0; i < 15; ++i) {
+        const Result h = create("C:F" + std::to_string(i));
+        ASSERT_FALSE(h.carry) << i;
+        EXPECT_EQ(h.ax, 5 + i);
+        handles.push_back(h.ax);
+    }
+    const Result none = create("C:ONEMORE");
+    EXPECT_TRUE(none.carry);
+    EXPECT_EQ(none.ax, 4) << "too many open files";
+    close(handles[3]);
+    EXPECT_EQ(create("C:ONEMORE").ax, handles[3]);
+}
+
+TEST_F(DosFiles, whatIsNoPlainFileIsNeverOpened)
+{
+    fs::create_directory(dir_ / "FOLDER");
+    std::ofstream(dir_ / "TARGET") << "target";
+    fs::create_symlink(dir_ / "TARGET", dir_ / "LINK");
+    ASSERT_EQ(::mkfifo((dir_ / "PIPE").c_str(), 0600), 0);
+    TestMachine t(config());
+    for (const char* name : {"C:\\FOLDER", "C:\\LINK", "C:\\PIPE"}) {
+        const Result h = create(name);
+        EXPECT_TRUE(h.carry) << name;
+        EXPECT_EQ(h.ax, 5) << name << ": access denied";
+        const Result r = remove(name);
+        EXPECT_TRUE(r.carry) << name;
+        EXPECT_EQ(r.ax, 5) << name;
+    }
+    EXPECT_EQ(content("TARGET"), "target");
+    EXPECT_TRUE(fs::is_symlink(dir_ / "LINK"));
+}
+
+TEST_F(DosFiles, removeDeletesAFileMatchedWithoutRegardToCase)
+{
+    std::ofstream(dir_ / "Gone.Txt") << "x";
+    TestMachine t(config());
+    EXPECT_FALSE(remove("C:\\GONE.TXT").carry);
+    EXPECT_FALSE(fs::exists(dir_ / "Gone.Txt"));
+    const Result again = remove("C:\\GONE.TXT");
+    EXPECT_TRUE(again.carry);
+    EXPECT_EQ(again.ax, 2) << "file not found";
+    EXPECT_EQ(remove("C:\\NODIR\\X").ax, 3) << "path not found";
+}
+
+TEST_F(DosFiles, aFullDriveTakesWhatFitsAndReportsTheShortCount)
+{
+    TestMachine t(config(10));
+    const uint16_t h = create("C:\\FULL").ax;
+    EXPECT_EQ(write(h, "123456").ax, 6);
+    const Result shortWrite = write(h, "789ABC");
+    EXPECT_FALSE(shortWrite.carry) << "DOS reports a full disk by the count alone";
+    EXPECT_EQ(shortWrite.ax, 4);
+    EXPECT_EQ(write(h, "D").ax, 0);
+    close(h);
+    EXPECT_EQ(content("FULL"), "123456789A");
+    // Emptying or deleting a file gives its room back.
+    const uint16_t again = create("C:\\FULL").ax;
+    EXPECT_EQ(write(again, "0123456789").ax, 10);
+    close(again);
+    remove("C:\\FULL");
+    const uint16_t other = create("C:\\OTHER").ax;
+    EXPECT_EQ(write(other, "0123456789X").ax, 10);
+}
+
+TEST_F(DosFiles, devicesAreNeverHostFiles)
+{
+    TestMachine t(config());
+    const uint16_t nul = create("C:\\WHERE\\..\\NUL.TXT").ax;
+    EXPECT_EQ(write(nul, "gone").ax, 4);
+    const uint16_t con = create("con").ax;
+    EXPECT_EQ(write(con, "shown").ax, 5);
+    const uint16_t prn = create("C:\\PRN.BAS").ax;
+    const Result printer = write(prn, "paper");
+    EXPECT_TRUE(printer.carry) << "no printer answers";
+    EXPECT_EQ(printer.ax, 0x1D);
+    EXPECT_EQ(remove("C:\\PRN.BAS").ax, 5);
+    for (uint16_t h : {nul, con, prn}) EXPECT_FALSE(close(h).carry);
+    EXPECT_EQ(t.console().out, "shown");
+    EXPECT_TRUE(fs::is_empty(dir_.path()));
+}
+
+TEST_F(DosFiles, theProgramsEndClosesItsFiles)
+{
+    TestMachine t(config());
+    int status = t.machine().run(
+        [](int, char**) {
+            platform::FileStream* stream = platform::openFile("C:\\LEFT.TXT", "w");
+            for (char c : std::string("left\nopen")) platform::putByte(c, stream);
+            platform::exitProgram(0);
+        },
+        "");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(content("LEFT.TXT"), "left\r\nopen");
+}
+
+TEST_F(DosFiles, theStreamPassesBlocksAndReportsAFullDriveAtOnce)
+{
+    TestMachine t(config(1000));
+    platform::FileStream* stream = platform::openFile("C:\\BLOCKS", "w");
+    ASSERT_NE(stream, nullptr);
+    for (int i = 0; i < 512; ++i) ASSERT_EQ(platform::putByte('a', stream), 'a');
+    EXPECT_EQ(fs::file_size(dir_ / "BLOCKS"), 0u) << "nothing reaches DOS before the buffer is full";
+    EXPECT_EQ(platform::putByte('b', stream), 'b');
+    EXPECT_EQ(fs::file_size(dir_ / "BLOCKS"), 512u);
+    int refused = 0;
+    for (int i = 0; i < 600 && refused == 0; ++i) {
+        if (platform::putByte('c', stream) == -1) refused = i;
+    }
+    EXPECT_EQ(refused, 511) << "the second block does not fit";
+    EXPECT_EQ(platform::putByte('d', stream), -1) << "a failed stream stays failed";
+    EXPECT_EQ(platform::closeFile(stream), -1);
+}
+
+TEST_F(DosFiles, theStreamRefusesNamesItCannotPassWhole)
+{
+    TestMachine t(config());
+    EXPECT_EQ(platform::openFile(("C:\\" + std::string(130, 'A')).c_str(), "w"), nullptr);
+    EXPECT_EQ(platform::openFile("C:\\BINARY", "wb"), nullptr);
+    EXPECT_EQ(platform::openFile("C:\\A*", "w"), nullptr);
+    EXPECT_TRUE(fs::is_empty(dir_.path()));
+}
+
+}  // namespace
