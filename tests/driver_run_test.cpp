@@ -171,7 +171,9 @@ TEST_F(MainRun, waitFlagPromptsBeforeTheTableAndTheFirstSector)
     BinaryRun r = run({"--drive-a=" + writeImage(diskWithHoles()), "-wq", "A:", "C:"}, "\r\r\r\r\r\r");
     EXPECT_EQ(r.out, banner + "\nInsert CoCo disk into drive A: and" + enterPrompt +
                          "\nInsert CoCo disk into drive A and" + enterPrompt + copying("HELLO.BAS", 384) +
-                         copying("DATA.DAT", 3000) + "\n");
+                         "\nInsert DOS disk into drive C: and" + enterPrompt + copying("DATA.DAT", 3000) +
+                         "\nInsert CoCo disk into drive A: and" + enterPrompt + "\nInsert DOS disk into drive C: and" +
+                         enterPrompt + "\n");
     EXPECT_EQ(r.status, 0);
 }
 
@@ -183,16 +185,23 @@ TEST_F(MainRun, sameDrivePromptsBeforeEveryDirectorySector)
     BinaryRun r = run({"--drive-a=" + image, "--mount=A:.", "--current=A:\\", "-q"}, std::string(20, '\n'));
     std::string expected = banner + "\nInsert CoCo disk into drive A: and" + enterPrompt +
                            "\nInsert CoCo disk into drive A and" + enterPrompt;
-    for (int i = 0; i < 8; ++i) expected += "copying A:F" + std::to_string(i) + ".BIN to A:F" + std::to_string(i) + ".BIN - 1 bytes\n";
+    // Each transfer asks for the DOS disk; every one after the first also
+    // for the CoCo disk, since the one before it left the DOS geometry.
+    const std::string dosPrompt = "\nInsert DOS disk into drive A: and" + enterPrompt;
+    for (int i = 0; i < 8; ++i) {
+        expected += "copying A:F" + std::to_string(i) + ".BIN to A:\\F" + std::to_string(i) + ".BIN - 1 bytes\n";
+        if (i > 0) expected += "\nInsert CoCo disk into drive A: and" + enterPrompt;
+        expected += dosPrompt;
+    }
     expected += "\nInsert CoCo disk into drive A and" + enterPrompt;
-    expected += "copying A:F8.BIN to A:F8.BIN - 1 bytes\n\n";
+    expected += "copying A:F8.BIN to A:\\F8.BIN - 1 bytes\n" + dosPrompt + "\n";
     EXPECT_EQ(r.out, expected);
     EXPECT_EQ(r.status, 0);
 }
 
 TEST_F(MainRun, keysOtherThanEnterAreDroppedAtAPrompt)
 {
-    BinaryRun r = run({"--drive-a=" + writeImage(diskWithHoles()), "-w", "-q", "A:", "C:"}, "abc \x1b\r\r");
+    BinaryRun r = run({"--drive-a=" + writeImage(diskWithHoles()), "-w", "-q", "A:", "C:"}, "abc \x1b\r\r\r\r\r\r");
     EXPECT_EQ(r.out.find("abc"), std::string::npos);
     EXPECT_NE(r.out.find(copying("DATA.DAT", 3000)), std::string::npos);
     EXPECT_EQ(r.status, 0);
@@ -273,7 +282,7 @@ TEST(BreakSweep, everyBreakEndsTheRunWithTheDiskGeometryRestored)
         ASSERT_LT(call, 200u) << "the run never ended without a break";
         pc::MachineConfig config = testing_support::configWithDisk(testing_support::diskFromImage(disk.sectors()));
         config.breakAtDosCall = call;
-        testing_support::TestMachine t(std::move(config), "\r\r\r\r");
+        testing_support::TestMachine t(std::move(config), "\r\r\r\r\r\r");
         const int status = t.runProgram("-wq A: C:");
         EXPECT_EQ(t.machine().ram().byte(0xFEFC7 + 3), 2) << "geometry left switched, break at call " << call;
         const std::string& out = t.console().out;
