@@ -65,6 +65,7 @@ public:
             ::dup2(out[1], STDOUT_FILENO);
             ::close(out[0]);
             ::close(out[1]);
+            ::unsetenv("TMUX");  // a server of our own, even when the tests run inside tmux
             std::vector<std::string> all{program_.string(), "-u", "-S", socket_, "-f", "/dev/null"};
             all.insert(all.end(), args.begin(), args.end());
             std::vector<char*> argv;
