@@ -128,6 +128,7 @@ struct UsageCase {
     const char* name;
     std::vector<std::string> options;
     std::string errors;
+    std::string beforeUsage;  // the notice's bell, unless -q
 };
 
 class UsageRequests : public MainRun, public ::testing::WithParamInterface<UsageCase> {};
@@ -140,17 +141,17 @@ TEST_P(UsageRequests, printTheUsageTextAndNoBanner)
     BinaryRun r = run(args, "\r");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, c.errors);
-    EXPECT_EQ(r.out.rfind("trovalix - Program to copy files from a Radio Shack\n", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.rfind(c.beforeUsage + "trovalix - Program to copy files from a Radio Shack\n", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("            default drive is used.\n"), std::string::npos);
     EXPECT_EQ(r.out.find("copying"), std::string::npos);
     EXPECT_EQ(r.out.find("Copyright 2026"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(, UsageRequests,
-                         ::testing::Values(UsageCase{"helpAndQuiet", {"-h", "-q"}, ""},
-                                           UsageCase{"quietThenHelp", {"-qH"}, ""},
-                                           UsageCase{"illegalLetter", {"-x"}, "Illegal option 'x'\n"},
-                                           UsageCase{"illegalAmongGood", {"-wqz", "A:"}, "Illegal option 'z'\n"}),
+                         ::testing::Values(UsageCase{"helpAndQuiet", {"-h", "-q"}, "", ""},
+                                           UsageCase{"quietThenHelp", {"-qH"}, "", ""},
+                                           UsageCase{"illegalLetter", {"-x"}, "Illegal option 'x'\n", "\a"},
+                                           UsageCase{"illegalAmongGood", {"-wqz", "A:"}, "Illegal option 'z'\n", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainRun, dosVersionBelowTwoIsRefused)

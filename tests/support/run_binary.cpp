@@ -51,9 +51,11 @@ BinaryRun runTrovalix(const std::vector<std::string>& args, const std::filesyste
     ::close(in[0]);
     ::close(out[1]);
     ::close(err[1]);
+    // The child may end before it reads its input; that must not end the test.
+    ::signal(SIGPIPE, SIG_IGN);
     // The input is small; a pipe holds it whole, and closing gives end of input.
     if (!input.empty() && ::write(in[1], input.data(), input.size()) < 0) {
-        // The child may have ended already; its status tells the story.
+        // The child has ended already; its status tells the story.
     }
     ::close(in[1]);
 
