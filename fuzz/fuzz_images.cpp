@@ -1,0 +1,28 @@
+// The whole program over an image made of the fuzz input: byte 0 picks the
+// image file's extension, which breaks ties in the format detection; the
+// rest is the file. A refused image must be one line naming the file.
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <string>
+
+#include "fuzz_machine.h"
+#include "pc/images/image_format.h"
+
+namespace {
+constexpr const char* imageNames[] = {"fuzz.dsk", "fuzz.vdk", "fuzz.dmk", "fuzz"};
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0) return 0;
+    const std::string name = imageNames[data[0] % std::size(imageNames)];
+    std::string error;
+    std::optional<pc::FloppyDisk> disk = pc::loadImage(std::span(data + 1, size - 1), name, error);
+    if (!disk) {
+        if (error.rfind(name + ": ", 0) != 0 || error.find('\n') != std::string::npos) std::abort();
+        return 0;
+    }
+    fuzzing::runProgram({std::move(disk), std::nullopt}, "-q A: C:", "");
+    return 0;
+}

@@ -1,0 +1,18 @@
+#pragma once
+#include <array>
+#include <optional>
+#include <string>
+
+#include "pc/images/floppy_disk.h"
+
+namespace fuzzing {
+
+using Floppies = std::array<std::optional<pc::FloppyDisk>, 2>;
+
+// Runs the whole program as the binary does, on a new emulated PC: `floppies`
+// in A: and B:, drive C: on a scratch folder as the current drive, `keys` on
+// the keyboard, the console recorded. The scratch folder is emptied after
+// the run, so nothing is left behind and no run sees another's files.
+int runProgram(Floppies floppies, const std::string& commandTail, const std::string& keys);
+
+}  // namespace fuzzing

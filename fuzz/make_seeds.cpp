@@ -1,0 +1,109 @@
+// fuzz-seeds DIR: the seed corpus of the fuzz targets, made by the image
+// builder. DIR/images holds each image format whole, damaged and cut short,
+// behind the byte that picks its file name; DIR/command_line holds command
+// lines, host arguments separated by NUL bytes.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "coco_disk_builder.h"
+#include "dmk_writer.h"
+#include "jvc_writer.h"
+#include "vdk_writer.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using testdisk::SectorDamage;
+using testdisk::SectorFault;
+
+// The selector byte of fuzz_images: which file name the image gets.
+enum Name : uint8_t { dsk = 0, vdk = 1, dmk = 2, noExtension = 3 };
+
+testdisk::CocoDiskBuilder cocoDisk()
+{
+    testdisk::CocoDiskBuilder disk;
+    disk.addFile("HELLO", "BAS", Bytes(384, 'h'));
+    disk.addFile("TEXT", "TXT", Bytes{'o', 'n', 'e', '\n', 't', 'w', 'o', '\n'});
+    disk.addFile("SPLIT", "BIN", Bytes(4000, 0x5A), {33, 34});
+    return disk;
+}
+
+Bytes cut(Bytes image, size_t keep)
+{
+    image.resize(keep);
+    return image;
+}
+
+void write(const std::filesystem::path& path, Name name, const Bytes& image)
+{
+    Bytes seed{name};
+    seed.insert(seed.end(), image.begin(), image.end());
+    testdisk::writeFile(path.string(), seed);
+}
+
+void writeImageSeeds(const std::filesystem::path& dir)
+{
+    const testdisk::DiskSides one{cocoDisk().sectors()};
+    const testdisk::DiskSides two{cocoDisk().sectors(), testdisk::CocoDiskBuilder().sectors()};
+    const std::vector<SectorDamage> damage{{17, 0, 4, SectorFault::badDataCrc}, {0, 0, 2, SectorFault::missing}};
+    testdisk::DmkOptions damagedDmk;
+    damagedDmk.interleave = 4;
+    damagedDmk.damage = {{17, 0, 5, SectorFault::badIdCrc}, {18, 0, 1, SectorFault::noDataMark},
+                         {0, 0, 3, SectorFault::deletedData}};
+    testdisk::DmkOptions singleDensity;
+    singleDensity.density = testdisk::DmkDensity::singleDensity;
+    testdisk::DmkOptions doubledBytes;
+    doubledBytes.density = testdisk::DmkDensity::singleDensityDoubledBytes;
+
+    write(dir / "raw", dsk, one[0]);
+    write(dir / "jvc-header", noExtension, testdisk::writeJvc(one, {{18, 1, 1, 1}, {}}));
+    write(dir / "jvc-attributes", dsk, testdisk::writeJvc(one, {{18, 1, 1, 1, 1}, damage}));
+    write(dir / "jvc-two-sides", dsk, testdisk::writeJvc(two, {{18, 2}, {}}));
+    write(dir / "vdk", vdk, testdisk::writeVdk(one, {"SEED", 0}));
+    write(dir / "vdk-two-sides", vdk, testdisk::writeVdk(two));
+    write(dir / "dmk-damaged", dmk, testdisk::writeDmk(one, damagedDmk));
+    write(dir / "dmk-single-density", dmk, testdisk::writeDmk(one, singleDensity));
+    write(dir / "dmk-doubled-bytes", dmk, testdisk::writeDmk(one, doubledBytes));
+    write(dir / "dmk-two-sides", noExtension, testdisk::writeDmk(two));
+    // Short ones, where the fuzzer reaches the headers quickly.
+    write(dir / "jvc-short", dsk, cut(testdisk::writeJvc(one, {{18, 1, 1, 1, 1}, damage}), 4626 * 2 + 5));
+    write(dir / "vdk-short", vdk, cut(testdisk::writeVdk(one), 600));
+    write(dir / "dmk-short", dmk, cut(testdisk::writeDmk(one, damagedDmk), 16 + 6316));
+}
+
+void writeCommandLineSeeds(const std::filesystem::path& dir)
+{
+    using namespace std::string_literals;
+    const std::vector<std::string> lines{
+        "-q\0A:\0C:"s,     "-q\0A:*.BAS\0C:"s,        "-w\0A:\0B:"s,
+        "-h"s,             "-qx"s,                     "-Qs\0A:T?XT.*"s,
+        "-q\0A:MY*\0C:NEW*.X"s, "--\0-w"s,            "-q\0B:\\DIR\\*.*\0C:\\OUT\\"s,
+        ""s,               "-W\0A:\0A:"s,              "-q\0a:split.bin\0c:"s,
+    };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        testdisk::writeFile((dir / ("line-" + std::to_string(i))).string(), Bytes(lines[i].begin(), lines[i].end()));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz-seeds DIR\n");
+        return 2;
+    }
+    try {
+        const std::filesystem::path dir(argv[1]);
+        std::filesystem::create_directories(dir / "images");
+        std::filesystem::create_directories(dir / "command_line");
+        writeImageSeeds(dir / "images");
+        writeCommandLineSeeds(dir / "command_line");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "fuzz-seeds: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

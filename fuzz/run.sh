@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer,
+# UndefinedBehaviorSanitizer) in build-fuzz and runs each for a bounded time
+# on the seed corpus; any finding fails the run and is kept in
+# build-fuzz/findings. FUZZ_SECONDS sets the time per target (default 60).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${FUZZ_SECONDS:-60}
+build=build-fuzz
+
+probe=$(mktemp -d)
+trap 'rm -rf "$probe"' EXIT
+echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' >"$probe/probe.cpp"
+if ! command -v clang++ >/dev/null || ! clang++ -fsanitize=fuzzer "$probe/probe.cpp" -o "$probe/probe" 2>/dev/null; then
+    echo "fuzz: clang++ with -fsanitize=fuzzer is not available; the fuzzers are not run"
+    exit 0
+fi
+
+cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTROVALIX_SANITIZE=ON -DTROVALIX_FUZZ=ON -DTROVALIX_TESTS=OFF
+cmake --build "$build" -j"$(nproc)" --target fuzz_images fuzz_command_line fuzz-seeds
+
+seeds="$build/seeds"
+rm -rf "$seeds"
+"$build/fuzz/fuzz-seeds" "$seeds"
+mkdir -p "$build/findings"
+
+run_target() {
+    local target=$1 corpus=$2 max_len=$3
+    mkdir -p "$build/corpus/$target"
+    echo "fuzz: $target for ${seconds}s"
+    "$build/fuzz/$target" "$build/corpus/$target" "$seeds/$corpus" \
+        -max_total_time="$seconds" -timeout=10 -max_len="$max_len" -print_final_stats=1 \
+        -artifact_prefix="$build/findings/$target-"
+}
+
+run_target fuzz_images images 524288
+run_target fuzz_command_line command_line 256
+echo "fuzz: no findings"
