@@ -270,6 +270,35 @@ bool buildCommandTail(const std::vector<std::string>& arguments, std::string& ta
     return true;
 }
 
+namespace {
+
+constexpr size_t helpColumn = 26;
+constexpr size_t helpWidth = 79;
+
+// The help text of one setting, wrapped at word boundaries under its column.
+std::string wrapHelp(std::string_view help)
+{
+    std::string text;
+    size_t lineLength = helpColumn;
+    while (!help.empty()) {
+        size_t wordEnd = help.find(' ');
+        std::string_view word = help.substr(0, wordEnd);
+        if (lineLength > helpColumn && lineLength + 1 + word.size() > helpWidth) {
+            text += "\n" + std::string(helpColumn, ' ');
+            lineLength = helpColumn;
+        } else if (lineLength > helpColumn) {
+            text += ' ';
+            ++lineLength;
+        }
+        text += word;
+        lineLength += word.size();
+        help.remove_prefix(wordEnd == std::string_view::npos ? help.size() : wordEnd + 1);
+    }
+    return text;
+}
+
+}  // namespace
+
 std::string helpText()
 {
     std::string text =
@@ -280,19 +309,26 @@ std::string helpText()
     for (const SettingRow& row : rows) {
         std::string left = "  --" + std::string(row.name);
         if (!row.valueName.empty()) left += "=" + std::string(row.valueName);
-        if (left.size() < 26) left.resize(26, ' ');
-        else left += "\n" + std::string(26, ' ');
-        text += left + std::string(row.help) + "\n";
+        if (left.size() < helpColumn) left.resize(helpColumn, ' ');
+        else left += "\n" + std::string(helpColumn, ' ');
+        text += left + wrapHelp(row.help) + "\n";
     }
     text += "\nImage formats:\n";
     for (const ImageFormat& format : imageFormats()) {
         text += "  " + std::string(format.description) + "\n";
     }
     text += "\nExit status: 0 all copied, 1 usage or DOS version, 2 a disk or file error,\n"
-            "3 a machine setting or image error, 130 stopped by Ctrl-C.\n";
+            "3 a machine setting or image error, 130 stopped by Ctrl-C.\n\n"
+            "Report a disk that does not copy with the image and a --screen-log file;\n"
+            "see the README.\n";
     return text;
 }
 
-std::string versionText() { return "trovalix " TROVALIX_VERSION "\n"; }
+std::string versionText()
+{
+    return "trovalix " TROVALIX_VERSION "\n"
+           "Copyright (C) 2026 the Trovalix developers.\n"
+           "Free to copy and share.\n";
+}
 
 }  // namespace pc

@@ -1,0 +1,67 @@
+// The start-up's own command line: --help, --version and the settings table.
+#include <gtest/gtest.h>
+
+#include "pc/startup.h"
+#include "support/run_binary.h"
+
+namespace {
+
+using testing_support::runTrovalix;
+using testing_support::TempDir;
+
+TEST(Help, listsEverySettingTheStartUpAccepts)
+{
+    TempDir dir;
+    testing_support::BinaryRun r = runTrovalix({"--help"}, dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, pc::helpText());
+    for (const pc::SettingRow& row : pc::settingsTable()) {
+        const std::string shown = "  --" + std::string(row.name) + (row.valueName.empty() ? " " : "=");
+        EXPECT_NE(r.out.find(shown), std::string::npos) << row.name;
+    }
+}
+
+TEST(Help, keepsToEightyColumns)
+{
+    const std::string text = pc::helpText();
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        EXPECT_LE(end - start, 79u) << text.substr(start, end - start);
+    }
+}
+
+TEST(Help, everyListedSettingIsAccepted)
+{
+    // Each setting of the table, given a value it accepts, parses.
+    TempDir dir;
+    for (const pc::SettingRow& row : pc::settingsTable()) {
+        pc::Settings settings;
+        std::string error;
+        const std::string name = "--" + std::string(row.name);
+        std::vector<std::string> args{name};
+        if (row.name == "help" || row.name == "version") {
+        } else if (row.name == "mount") args = {name + "=D:" + dir.path().string()};
+        else if (row.name == "current") args = {name + "=C:\\"};
+        else if (row.name == "dos-version") args = {name + "=3.30"};
+        else if (row.name == "disk-fault") args = {name + "=A:17:3:10h:3"};
+        else if (row.name == "break-at" || row.name == "memory") args = {name + "=5"};
+        else if (row.name == "video-mode") args = {name + "=7"};
+        else if (row.name == "screen-log") args = {name + "=" + (dir / "screen.log").string()};
+        else if (row.name == "color") args = {name + "=never"};
+        else if (row.name == "free-space") args = {name + "=C:10"};
+        else if (row.name == "drive-a" || row.name == "drive-b") continue;  // images have tests of their own
+        else ADD_FAILURE() << "no sample value for " << name << ": add one here";
+        EXPECT_TRUE(pc::parseSettings(args, settings, error)) << name << ": " << error;
+    }
+}
+
+TEST(Version, followsTheUsualForm)
+{
+    TempDir dir;
+    testing_support::BinaryRun r = runTrovalix({"--version"}, dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "trovalix 0.1.0");
+    EXPECT_NE(r.out.find("Copyright (C) 2026"), std::string::npos);
+}
+
+}  // namespace
