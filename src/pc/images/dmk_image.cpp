@@ -1,5 +1,7 @@
 #include "dmk_image.h"
 
+#include <cstdio>
+
 #include "crc.h"
 
 namespace pc {
@@ -63,13 +65,9 @@ DmkHeader readHeader(std::span<const uint8_t> image)
 
 std::string hex(size_t value)
 {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string text;
-    do {
-        text.insert(text.begin(), digits[value % 16]);
-        value /= 16;
-    } while (value > 0);
-    return text + "h";
+    char text[24];
+    std::snprintf(text, sizeof text, "%zXh", value);
+    return text;
 }
 
 std::string headerProblem(const DmkHeader& h)
