@@ -142,6 +142,21 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"dmkDoubleSided", [] { return testdisk::writeDmk(twoSides()); }, "d.dmk", twoSides}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(JvcImage, takesItsGeometryFromTheHeader)
+{
+    // 40 tracks of 9 sectors of 512 bytes, numbered from 0.
+    Bytes image{9, 1, 2, 0};
+    for (int i = 0; i < 40 * 9 * 512; ++i) image.push_back(static_cast<uint8_t>(i / 512));
+    const pc::FloppyDisk disk = load(image, "d.dsk");
+    ASSERT_EQ(disk.cylinders(), 40);
+    const pc::Track& track = *disk.track(39, 0);
+    ASSERT_EQ(track.sectors.size(), 9u);
+    EXPECT_EQ(track.sectors.front().id, 0);
+    EXPECT_EQ(track.sectors.back().id, 8);
+    EXPECT_EQ(track.sectors.back().sizeCode, 2);
+    EXPECT_EQ(track.sectors.back().data, Bytes(512, static_cast<uint8_t>(39 * 9 + 8)));
+}
+
 TEST(DmkImage, keepsTheSectorsInTheOrderTheyPassTheHead)
 {
     const pc::FloppyDisk disk = load(testdisk::writeDmk(oneSide(), dmk(testdisk::DmkDensity::doubleDensity, 4)), "d.dmk");
