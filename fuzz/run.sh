@@ -28,10 +28,16 @@ mkdir -p "$build/findings"
 run_target() {
     local target=$1 corpus=$2 max_len=$3
     mkdir -p "$build/corpus/$target"
-    echo "fuzz: $target for ${seconds}s"
-    "$build/fuzz/$target" "$build/corpus/$target" "$seeds/$corpus" \
+    local log="$build/$target.log"
+    echo "fuzz: $target for ${seconds}s (log in $log)"
+    if ! "$build/fuzz/$target" "$build/corpus/$target" "$seeds/$corpus" \
         -max_total_time="$seconds" -timeout=10 -max_len="$max_len" -print_final_stats=1 \
-        -artifact_prefix="$build/findings/$target-"
+        -artifact_prefix="$build/findings/$target-" >"$log" 2>&1; then
+        tail -n 80 "$log"
+        echo "fuzz: $target found a problem; the input is in $build/findings"
+        return 1
+    fi
+    grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb' "$log" | sed "s/^/fuzz: $target /"
 }
 
 run_target fuzz_images images 524288
