@@ -1,0 +1,42 @@
+// The text-mode output stream over the emulated DOS file services, into a
+// host folder: bytes handed to the stream per second, one at a time as the
+// transfer hands them.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+#include "full_disk.h"
+#include "platform/file_stream.h"
+#include "support/run_binary.h"
+#include "support/test_machine.h"
+
+namespace {
+
+void writeFile(benchmark::State& state, const std::vector<uint8_t>& data)
+{
+    testing_support::TempDir folder;
+    testing_support::TestMachine machine(testing_support::configWithDisk(std::nullopt, folder.path().string()));
+    for (auto _ : state) {
+        platform::FileStream* stream = platform::openFile("C:\\OUT.BIN", "w");
+        if (stream == nullptr) throw std::runtime_error("the stream did not open");
+        for (uint8_t byte : data) platform::putByte(byte, stream);
+        if (platform::closeFile(stream) != 0) throw std::runtime_error("the stream did not close");
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(data.size()));
+}
+
+// The largest file of the full disk: binary, a line feed in one byte of four.
+void BM_OutputStreamLineFeedRich(benchmark::State& state) { writeFile(state, bench::fullDiskFiles().front().data); }
+
+// The same size without a line feed: no CR is added.
+void BM_OutputStreamNoLineFeed(benchmark::State& state)
+{
+    writeFile(state, std::vector<uint8_t>(bench::fullDiskFiles().front().data.size(), 'A'));
+}
+
+}  // namespace
+
+BENCHMARK(BM_OutputStreamLineFeedRich);
+BENCHMARK(BM_OutputStreamNoLineFeed);

@@ -1,0 +1,82 @@
+// Granule reads through INT 13h from the full disk in every image format the
+// PC loads, as the transfer reads them: one call for the 9 sectors of each
+// of the 68 granules.
+#include <benchmark/benchmark.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cocofs/disk_layout.h"
+#include "disk/geometry.h"
+#include "disk/sector_read.h"
+#include "dmk_writer.h"
+#include "full_disk.h"
+#include "jvc_writer.h"
+#include "pc/images/image_format.h"
+#include "platform/bios.h"
+#include "support/test_machine.h"
+#include "vdk_writer.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+pc::FloppyDisk loaded(const Bytes& image, const std::string& name)
+{
+    std::string error;
+    std::optional<pc::FloppyDisk> disk = pc::loadImage(image, name, error);
+    if (!disk) throw std::runtime_error(error);
+    return std::move(*disk);
+}
+
+testdisk::DiskSides fullDiskSides() { return {bench::fullDisk().sectors()}; }
+
+void readEveryGranule(benchmark::State& state, pc::FloppyDisk disk)
+{
+    testing_support::TestMachine machine(testing_support::configWithDisk(std::move(disk)));
+    const platform::FarPtr buffer = platform::programData(granuleBytes);
+    for (auto _ : state) {
+        for (int granule = 0; granule < granuleCount; ++granule) {
+            const int track = granule / 2 + (granule >= granuleCount / 2 ? 1 : 0);
+            useCocoGeometry();
+            if (readSectors(track, isEven(granule) == 1 ? 1 : 10, buffer, 0, sectorsPerGranule) != 0) {
+                throw std::runtime_error("a granule did not read");
+            }
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * granuleCount * granuleBytes);
+}
+
+void BM_ReadRaw(benchmark::State& state) { readEveryGranule(state, loaded(bench::fullDisk().sectors(), "full.dsk")); }
+
+void BM_ReadJvcWithHeader(benchmark::State& state)
+{
+    readEveryGranule(state, loaded(testdisk::writeJvc(fullDiskSides(), {{18, 1, 1, 1}, {}}), "full.dsk"));
+}
+
+void BM_ReadJvcWithAttributes(benchmark::State& state)
+{
+    readEveryGranule(state, loaded(testdisk::writeJvc(fullDiskSides(), {{18, 1, 1, 1, 1}, {}}), "full.dsk"));
+}
+
+void BM_ReadVdk(benchmark::State& state)
+{
+    readEveryGranule(state, loaded(testdisk::writeVdk(fullDiskSides()), "full.vdk"));
+}
+
+void BM_ReadDmk(benchmark::State& state, int interleave)
+{
+    testdisk::DmkOptions options;
+    options.interleave = interleave;
+    readEveryGranule(state, loaded(testdisk::writeDmk(fullDiskSides(), options), "full.dmk"));
+}
+
+}  // namespace
+
+BENCHMARK(BM_ReadRaw);
+BENCHMARK(BM_ReadJvcWithHeader);
+BENCHMARK(BM_ReadJvcWithAttributes);
+BENCHMARK(BM_ReadVdk);
+BENCHMARK_CAPTURE(BM_ReadDmk, inOrder, 1);
+BENCHMARK_CAPTURE(BM_ReadDmk, interleaved, 4);
