@@ -6,26 +6,20 @@
 #include <vector>
 
 #include "coco_disk_builder.h"
+#include "support/expected_output.h"
 #include "support/run_binary.h"
 #include "support/test_machine.h"
 
 namespace {
 
+using testing_support::copyingLine;
+using testing_support::banner;
+using testing_support::breakMessage;
+using testing_support::enterPrompt;
 using testing_support::BinaryRun;
 using testing_support::runTrovalix;
 using testing_support::TempDir;
 
-const std::string banner =
-    "\nTrovalix 0.1 - copies files from Color Computer disks to DOS disks\n"
-    "           Copyright 2026 the Trovalix developers\n"
-    "           Free to copy and share; see the README for the terms\n\n";
-const std::string breakMessage = "\n\n^C detected!\a\nQuenfal Aborting!\n";
-const std::string enterPrompt = "\nDepress <ENTER> to continue. \a\n\n";
-
-std::string copying(const std::string& name, long bytes)
-{
-    return "copying A:" + name + " to C:" + name + " - " + std::to_string(bytes) + " bytes\n";
-}
 
 std::vector<uint8_t> bytes(size_t count, uint8_t value = 'x') { return std::vector<uint8_t>(count, value); }
 
@@ -61,7 +55,7 @@ TEST_F(MainRun, listsEveryLiveEntryUpToTheEndMark)
 {
     const std::string image = writeImage(diskWithHoles());
     BinaryRun r = run({"--drive-a=" + image, "-q", "A:", "C:"});
-    EXPECT_EQ(r.out, banner + copying("HELLO.BAS", 384) + copying("DATA.DAT", 3000) + "\n");
+    EXPECT_EQ(r.out, banner + copyingLine("HELLO.BAS", 384) + copyingLine("DATA.DAT", 3000) + "\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
 }
@@ -74,7 +68,7 @@ TEST_F(MainRun, walksAllSeventyTwoEntriesWhenThereIsNoEndMark)
         char name[9];
         std::snprintf(name, sizeof name, "F%02d", i);
         disk.setEntry(i, testdisk::makeEntry(name, "BIN", 0, 1));
-        expected += copying(std::string(name) + ".BIN", 1);
+        expected += copyingLine(std::string(name) + ".BIN", 1);
     }
     disk.setGranuleTableByte(0, 0xC1);
     BinaryRun r = run({"--drive-a=" + writeImage(disk), "-q", "A:", "C:"});
@@ -96,7 +90,7 @@ TEST_F(MainRun, aDirectorySectorThatFailsEndsTheRun)
     for (int i = 0; i < 10; ++i) disk.addFile("F" + std::to_string(i), "BIN", bytes(1));
     BinaryRun r = run({"--drive-a=" + writeImage(disk), "--disk-fault=A:17:4:10h", "-q", "A:", "C:"});
     std::string expected = banner;
-    for (int i = 0; i < 8; ++i) expected += copying("F" + std::to_string(i) + ".BIN", 1);
+    for (int i = 0; i < 8; ++i) expected += copyingLine("F" + std::to_string(i) + ".BIN", 1);
     EXPECT_EQ(r.out, expected + "\nError on Disk Operation: Data error on read (CRC or ECC)!\n\a");
     EXPECT_EQ(r.status, 2);
 }
@@ -113,7 +107,7 @@ TEST_F(MainRun, retriesHideAReadThatFailsThreeTimes)
 {
     const std::string image = writeImage(diskWithHoles());
     BinaryRun r = run({"--drive-a=" + image, "--disk-fault=A:17:3:10h:3", "-q", "A:", "C:"});
-    EXPECT_EQ(r.out, banner + copying("HELLO.BAS", 384) + copying("DATA.DAT", 3000) + "\n");
+    EXPECT_EQ(r.out, banner + copyingLine("HELLO.BAS", 384) + copyingLine("DATA.DAT", 3000) + "\n");
     EXPECT_EQ(r.status, 0);
 }
 
@@ -171,8 +165,8 @@ TEST_F(MainRun, waitFlagPromptsBeforeTheTableAndTheFirstSector)
 {
     BinaryRun r = run({"--drive-a=" + writeImage(diskWithHoles()), "-wq", "A:", "C:"}, "\r\r\r\r\r\r");
     EXPECT_EQ(r.out, banner + "\nInsert CoCo disk into drive A: and" + enterPrompt +
-                         "\nInsert CoCo disk into drive A and" + enterPrompt + copying("HELLO.BAS", 384) +
-                         "\nInsert DOS disk into drive C: and" + enterPrompt + copying("DATA.DAT", 3000) +
+                         "\nInsert CoCo disk into drive A and" + enterPrompt + copyingLine("HELLO.BAS", 384) +
+                         "\nInsert DOS disk into drive C: and" + enterPrompt + copyingLine("DATA.DAT", 3000) +
                          "\nInsert CoCo disk into drive A: and" + enterPrompt + "\nInsert DOS disk into drive C: and" +
                          enterPrompt + "\n");
     EXPECT_EQ(r.status, 0);
@@ -204,7 +198,7 @@ TEST_F(MainRun, keysOtherThanEnterAreDroppedAtAPrompt)
 {
     BinaryRun r = run({"--drive-a=" + writeImage(diskWithHoles()), "-w", "-q", "A:", "C:"}, "abc \x1b\r\r\r\r\r\r");
     EXPECT_EQ(r.out.find("abc"), std::string::npos);
-    EXPECT_NE(r.out.find(copying("DATA.DAT", 3000)), std::string::npos);
+    EXPECT_NE(r.out.find(copyingLine("DATA.DAT", 3000)), std::string::npos);
     EXPECT_EQ(r.status, 0);
 }
 
@@ -261,7 +255,7 @@ TEST_F(MainRun, settingsTakeTheirValueAsTheNextArgumentToo)
 {
     BinaryRun r = run({"--drive-a", writeImage(diskWithHoles()), "--dos-version", "3.30", "-q", "A:", "C:"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find(copying("HELLO.BAS", 384)), std::string::npos);
+    EXPECT_NE(r.out.find(copyingLine("HELLO.BAS", 384)), std::string::npos);
 }
 
 TEST_F(MainRun, disknamesCannotSendTerminalEscapes)

@@ -13,12 +13,14 @@
 #include "dmk_writer.h"
 #include "jvc_writer.h"
 #include "pc/images/image_format.h"
+#include "support/expected_output.h"
 #include "support/run_binary.h"
 #include "support/test_machine.h"
 #include "vdk_writer.h"
 
 namespace {
 
+using testing_support::asDosText;
 using Bytes = std::vector<uint8_t>;
 using testdisk::DiskSides;
 using testdisk::DmkDensity;
@@ -99,19 +101,7 @@ std::string cocoName(const CocoFile& f) { return f.name + "." + f.extension; }
 
 std::string copying(const CocoFile& f)
 {
-    return "copying A:" + cocoName(f) + " to C:" + cocoName(f) + " - " + std::to_string(f.data.size()) + " bytes\n";
-}
-
-// A DOS file as the transfer writes it: line feeds as CR LF, then 1Ah.
-Bytes dosFile(const Bytes& data)
-{
-    Bytes out;
-    for (uint8_t b : data) {
-        if (b == 0x0A) out.push_back(0x0D);
-        out.push_back(b);
-    }
-    out.push_back(0x1A);
-    return out;
+    return testing_support::copyingLine(cocoName(f), static_cast<long>(f.data.size()));
 }
 
 class ImagesEndToEnd : public ::testing::Test {
@@ -136,7 +126,7 @@ protected:
 
     void expectExtracted(const CocoFile& f) const
     {
-        EXPECT_EQ(testing_support::readHostFile(dir_ / cocoName(f)), dosFile(f.data)) << cocoName(f);
+        EXPECT_EQ(testing_support::readHostFile(dir_ / cocoName(f)), asDosText(f.data)) << cocoName(f);
     }
 
     testing_support::TempDir dir_;

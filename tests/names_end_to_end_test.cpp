@@ -8,18 +8,16 @@
 #include <vector>
 
 #include "coco_disk_builder.h"
+#include "support/expected_output.h"
 #include "support/run_binary.h"
 
 namespace {
 
+using testing_support::banner;
 using testing_support::BinaryRun;
 using testing_support::runTrovalix;
 using testing_support::TempDir;
 
-const std::string banner =
-    "\nTrovalix 0.1 - copies files from Color Computer disks to DOS disks\n"
-    "           Copyright 2026 the Trovalix developers\n"
-    "           Free to copy and share; see the README for the terms\n\n";
 
 std::vector<std::string> copyingLines(const std::string& out)
 {

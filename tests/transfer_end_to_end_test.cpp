@@ -8,11 +8,16 @@
 #include <vector>
 
 #include "coco_disk_builder.h"
+#include "support/expected_output.h"
 #include "support/run_binary.h"
 #include "support/test_machine.h"
 
 namespace {
 
+using testing_support::banner;
+using testing_support::enterPrompt;
+using testing_support::asDosText;
+using testing_support::copyingLine;
 namespace fs = std::filesystem;
 using testing_support::BinaryRun;
 using testing_support::readHostFile;
@@ -20,28 +25,6 @@ using testing_support::runTrovalix;
 using testing_support::TempDir;
 using Bytes = std::vector<uint8_t>;
 
-const std::string banner =
-    "\nTrovalix 0.1 - copies files from Color Computer disks to DOS disks\n"
-    "           Copyright 2026 the Trovalix developers\n"
-    "           Free to copy and share; see the README for the terms\n\n";
-const std::string enterPrompt = "\nDepress <ENTER> to continue. \a\n\n";
-
-std::string copying(const std::string& name, long bytes)
-{
-    return "copying A:" + name + " to C:" + name + " - " + std::to_string(bytes) + " bytes\n";
-}
-
-// What a DOS text-mode stream makes of the bytes: LF as CR LF, then 1Ah.
-Bytes asDosText(const Bytes& data)
-{
-    Bytes text;
-    for (uint8_t b : data) {
-        if (b == 0x0A) text.push_back(0x0D);
-        text.push_back(b);
-    }
-    text.push_back(0x1A);
-    return text;
-}
 
 // Bytes that change from one position to the next, with line feeds among them.
 Bytes pattern(size_t count, unsigned seed = 1)
@@ -96,7 +79,7 @@ TEST_P(TransferContent, writesTheBytesWithCrLfAndOneEndOfFileByte)
     testdisk::CocoDiskBuilder disk;
     disk.addFile("FILE", "DAT", c.data, c.granules);
     BinaryRun r = run(disk, {}, {"A:", "C:"});
-    EXPECT_EQ(r.out, banner + copying("FILE.DAT", static_cast<long>(c.data.size())) + "\n");
+    EXPECT_EQ(r.out, banner + copyingLine("FILE.DAT", static_cast<long>(c.data.size())) + "\n");
     EXPECT_EQ(r.status, 0);
     const Bytes expected = c.expected.empty() ? asDosText(c.data) : c.expected;
     EXPECT_EQ(outputFiles(), (std::map<std::string, Bytes>{{"FILE.DAT", expected}}));
@@ -123,7 +106,7 @@ TEST_F(Transfer, anEmptyFileWithOneSectorInUseHoldsOnlyTheEndByte)
     disk.setEntry(0, testdisk::makeEntry("EMPTY", "TXT", 5, 0));
     disk.setGranuleTableByte(5, 0xC1);
     BinaryRun r = run(disk, {}, {"A:", "C:"});
-    EXPECT_EQ(r.out, banner + copying("EMPTY.TXT", 0) + "\n");
+    EXPECT_EQ(r.out, banner + copyingLine("EMPTY.TXT", 0) + "\n");
     EXPECT_EQ(outputFiles(), (std::map<std::string, Bytes>{{"EMPTY.TXT", {0x1A}}}));
 }
 
@@ -163,8 +146,8 @@ TEST_P(DamagedEntries, areSkippedWithAMessageAndNoFile)
     disk.addFile("LAST", "BIN", pattern(200), {20});
     GetParam().damage(disk);
     BinaryRun r = run(disk, {}, {"A:", "C:"});
-    EXPECT_EQ(r.out, banner + copying("FIRST.BIN", 100) + "\nDamaged directory entry A:BAD.BIN skipped!\n\a" +
-                         copying("LAST.BIN", 200) + "\n");
+    EXPECT_EQ(r.out, banner + copyingLine("FIRST.BIN", 100) + "\nDamaged directory entry A:BAD.BIN skipped!\n\a" +
+                         copyingLine("LAST.BIN", 200) + "\n");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(outputFiles(), (std::map<std::string, Bytes>{{"FIRST.BIN", asDosText(pattern(100))},
                                                            {"LAST.BIN", asDosText(pattern(200))}}));
@@ -203,7 +186,7 @@ TEST_F(Transfer, aLastGranuleWithNoSectorsIsNoDamageAndIsNotRead)
     disk.setGranuleTableByte(3, 0xC0);
     // A read of granule 3 would fail; an INT 13h call with a count of 0 is never made.
     BinaryRun r = run(disk, {"--disk-fault=A:1:10:10h"}, {"A:", "C:"});
-    EXPECT_EQ(r.out, banner + copying("NONE.BIN", 0) + "\n");
+    EXPECT_EQ(r.out, banner + copyingLine("NONE.BIN", 0) + "\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(outputFiles(), (std::map<std::string, Bytes>{{"NONE.BIN", {0x1A}}}));
 }
@@ -215,8 +198,8 @@ TEST_F(Transfer, aReadErrorInTheSecondGranuleLeavesTheExistingFileAlone)
     disk.addFile("DATA", "DAT", pattern(3000), {4, 9});
     disk.addFile("NEXT", "DAT", pattern(10), {20});
     BinaryRun r = run(disk, {"--disk-fault=A:4:12:10h"}, {"A:", "C:"});
-    EXPECT_EQ(r.out, banner + copying("DATA.DAT", 3000) + "\nError on Disk Operation: Data error on read (CRC or ECC)!\n\a" +
-                         copying("NEXT.DAT", 10) + "\n");
+    EXPECT_EQ(r.out, banner + copyingLine("DATA.DAT", 3000) + "\nError on Disk Operation: Data error on read (CRC or ECC)!\n\a" +
+                         copyingLine("NEXT.DAT", 10) + "\n");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(outputFiles(), (std::map<std::string, Bytes>{{"DATA.DAT", {'o', 'l', 'd'}}, {"NEXT.DAT", asDosText(pattern(10))}}));
 }
@@ -228,9 +211,9 @@ TEST_F(Transfer, notEnoughMemoryNamesTheBlockAndTheFileAndCopiesTheRest)
     disk.addFile("SMALL", "BIN", pattern(700));
     // 1 KiB of arena leaves 1008 bytes for blocks: 768 fit, 3072 do not.
     BinaryRun r = run(disk, {"--memory=1"}, {"A:", "C:"});
-    EXPECT_EQ(r.out, banner + copying("BIG.BIN", 3000) +
+    EXPECT_EQ(r.out, banner + copyingLine("BIG.BIN", 3000) +
                          "\a\nTried to allocate 3072 bytes of memory!\nInsufficient memory to copy A:BIG.BIN!\n\a" +
-                         copying("SMALL.BIN", 700) + "\n");
+                         copyingLine("SMALL.BIN", 700) + "\n");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(outputFiles(), (std::map<std::string, Bytes>{{"SMALL.BIN", asDosText(pattern(700))}}));
 }
@@ -260,7 +243,7 @@ TEST_P(FullDestination, deletesThePartialFileAndGoesOn)
     testdisk::CocoDiskBuilder disk;
     disk.addFile("BIG", "BIN", pattern(c.bigBytes));
     BinaryRun r = run(disk, {"--free-space=C:" + c.freeSpace}, {"A:", "C:"});
-    EXPECT_NE(r.out.find(copying("BIG.BIN", static_cast<long>(c.bigBytes)) + "\nError writing output file C:BIG.BIN!\n\a"),
+    EXPECT_NE(r.out.find(copyingLine("BIG.BIN", static_cast<long>(c.bigBytes)) + "\nError writing output file C:BIG.BIN!\n\a"),
               std::string::npos)
         << r.out;
     EXPECT_EQ(r.status, 2);
@@ -278,8 +261,8 @@ TEST_F(Transfer, theNextFileFitsInTheRoomADeletedFileGaveBack)
     disk.addFile("BIG", "BIN", pattern(3000));
     disk.addFile("SMALL", "BIN", pattern(900));
     BinaryRun r = run(disk, {"--free-space=C:1"}, {"A:", "C:"});
-    EXPECT_EQ(r.out, banner + copying("BIG.BIN", 3000) + "\nError writing output file C:BIG.BIN!\n\a" +
-                         copying("SMALL.BIN", 900) + "\n");
+    EXPECT_EQ(r.out, banner + copyingLine("BIG.BIN", 3000) + "\nError writing output file C:BIG.BIN!\n\a" +
+                         copyingLine("SMALL.BIN", 900) + "\n");
     EXPECT_EQ(outputFiles(), (std::map<std::string, Bytes>{{"SMALL.BIN", asDosText(pattern(900))}}));
 }
 
@@ -289,7 +272,7 @@ TEST_F(Transfer, aFolderUnderTheTargetNameCannotBeOpened)
     testdisk::CocoDiskBuilder disk;
     disk.addFile("HELLO", "BAS", pattern(10));
     BinaryRun r = run(disk, {}, {"A:", "C:"});
-    EXPECT_EQ(r.out, banner + copying("HELLO.BAS", 10) + "\nError opening output file C:HELLO.BAS!\n\a\n");
+    EXPECT_EQ(r.out, banner + copyingLine("HELLO.BAS", 10) + "\nError opening output file C:HELLO.BAS!\n\a\n");
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(fs::is_empty(out() / "HELLO.BAS"));
 }
@@ -335,7 +318,7 @@ TEST_F(Confinement, aLinkAtTheTargetNameIsNotFollowed)
     testdisk::CocoDiskBuilder disk;
     disk.addFile("KEEP", "TXT", pattern(10));
     BinaryRun r = run(disk, {}, {"A:", "C:"});
-    EXPECT_EQ(r.out, banner + copying("KEEP.TXT", 10) + "\nError opening output file C:KEEP.TXT!\n\a\n");
+    EXPECT_EQ(r.out, banner + copyingLine("KEEP.TXT", 10) + "\nError opening output file C:KEEP.TXT!\n\a\n");
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(fs::is_symlink(out() / "KEEP.TXT"));
     expectOutsideUntouched();
@@ -369,7 +352,7 @@ TEST_F(Confinement, deviceNamesAreDevicesAndNeverHostFiles)
     disk.addFile("CON", "TXT", {'h', 'i', 0x0A});
     disk.addFile("PRN", "BAS", pattern(10));
     BinaryRun r = run(disk, {}, {"A:", "C:"});
-    EXPECT_EQ(r.out, banner + copying("NUL.BAS", 10) + copying("CON.TXT", 3) + "hi\r\n\u2192" + copying("PRN.BAS", 10) +
+    EXPECT_EQ(r.out, banner + copyingLine("NUL.BAS", 10) + copyingLine("CON.TXT", 3) + "hi\r\n\u2192" + copyingLine("PRN.BAS", 10) +
                          "\nError writing output file C:PRN.BAS!\n\a\n");
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(outputFiles().empty());
@@ -384,8 +367,8 @@ TEST_F(Transfer, waitFlagPromptsForEachDiskOnceAFile)
     disk.addFile("TWO", "BIN", pattern(3000));
     BinaryRun r = run(disk, {}, {"-w", "A:", "C:"}, std::string(6, '\r'));
     EXPECT_EQ(r.out, banner + "\nInsert CoCo disk into drive A: and" + enterPrompt +
-                         "\nInsert CoCo disk into drive A and" + enterPrompt + copying("ONE.BIN", 10) +
-                         "\nInsert DOS disk into drive C: and" + enterPrompt + copying("TWO.BIN", 3000) +
+                         "\nInsert CoCo disk into drive A and" + enterPrompt + copyingLine("ONE.BIN", 10) +
+                         "\nInsert DOS disk into drive C: and" + enterPrompt + copyingLine("TWO.BIN", 3000) +
                          "\nInsert CoCo disk into drive A: and" + enterPrompt + "\nInsert DOS disk into drive C: and" +
                          enterPrompt + "\n");
     EXPECT_EQ(r.status, 0);

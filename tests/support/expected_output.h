@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What the program prints and writes, for the tests to compare against.
+namespace testing_support {
+
+extern const std::string banner;        // printed before the disk is read
+extern const std::string enterPrompt;   // the press-Enter prompt with the line feeds after it
+extern const std::string breakMessage;  // the end of a run stopped by Ctrl-C
+
+// The line announcing a copy from A: to C: under the same name.
+std::string copyingLine(const std::string& name, long bytes);
+
+// A file's bytes as the DOS text-mode stream writes them: LF as CR LF, then 1Ah.
+std::vector<uint8_t> asDosText(const std::vector<uint8_t>& data);
+
+}  // namespace testing_support
