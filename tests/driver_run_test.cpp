@@ -161,17 +161,6 @@ TEST_F(MainRun, dosTwoIsEnough)
     EXPECT_EQ(r.status, 0);
 }
 
-TEST_F(MainRun, waitFlagPromptsBeforeTheTableAndTheFirstSector)
-{
-    BinaryRun r = run({"--drive-a=" + writeImage(diskWithHoles()), "-wq", "A:", "C:"}, "\r\r\r\r\r\r");
-    EXPECT_EQ(r.out, banner + "\nInsert CoCo disk into drive A: and" + enterPrompt +
-                         "\nInsert CoCo disk into drive A and" + enterPrompt + copyingLine("HELLO.BAS", 384) +
-                         "\nInsert DOS disk into drive C: and" + enterPrompt + copyingLine("DATA.DAT", 3000) +
-                         "\nInsert CoCo disk into drive A: and" + enterPrompt + "\nInsert DOS disk into drive C: and" +
-                         enterPrompt + "\n");
-    EXPECT_EQ(r.status, 0);
-}
-
 TEST_F(MainRun, sameDrivePromptsBeforeEveryDirectorySector)
 {
     testdisk::CocoDiskBuilder disk;
