@@ -14,12 +14,12 @@
 
 namespace {
 
-void writeFile(benchmark::State& state, const std::vector<uint8_t>& data)
+void writeFile(benchmark::State& state, const std::vector<uint8_t>& data, const char* dosName = "C:\\OUT.BIN")
 {
     testing_support::TempDir folder;
     testing_support::TestMachine machine(testing_support::configWithDisk(std::nullopt, folder.path().string()));
     for (auto _ : state) {
-        platform::FileStream* stream = platform::openFile("C:\\OUT.BIN", "w");
+        platform::FileStream* stream = platform::openFile(dosName, "w");
         if (stream == nullptr) throw std::runtime_error("the stream did not open");
         for (uint8_t byte : data) platform::putByte(byte, stream);
         if (platform::closeFile(stream) != 0) throw std::runtime_error("the stream did not close");
@@ -36,7 +36,12 @@ void BM_OutputStreamNoLineFeed(benchmark::State& state)
     writeFile(state, std::vector<uint8_t>(bench::fullDiskFiles().front().data.size(), 'A'));
 }
 
+// The stream and the DOS calls alone: the NUL device takes every block and
+// no host file system is involved.
+void BM_OutputStreamToNul(benchmark::State& state) { writeFile(state, bench::fullDiskFiles().front().data, "NUL"); }
+
 }  // namespace
 
 BENCHMARK(BM_OutputStreamLineFeedRich);
 BENCHMARK(BM_OutputStreamNoLineFeed);
+BENCHMARK(BM_OutputStreamToNul);

@@ -83,8 +83,7 @@ void MemoryArena::claim(ControlBlock block, uint16_t paragraphs)
     }
     block.owner = programOwner;
     write(block);
-    const uint32_t start = linear(block.segment + 1u);
-    for (uint32_t i = 0; i < paragraphs * paragraphBytes; ++i) memory_.setByte(start + i, 0);
+    memory_.fill(linear(block.segment + 1u), paragraphs * paragraphBytes, 0);
 }
 
 uint16_t MemoryArena::allocate(platform::Registers& regs)

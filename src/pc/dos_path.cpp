@@ -1,7 +1,10 @@
 #include "dos_path.h"
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -132,16 +135,31 @@ std::string hostForm(std::string_view dosName)
     return host;
 }
 
+// `name` upper-cased is `wanted`, compared in place: a listing is searched
+// at every create.
+bool upperCaseEquals(std::string_view name, std::string_view wanted)
+{
+    return name.size() == wanted.size() && std::equal(name.begin(), name.end(), wanted.begin(), [](char n, char w) {
+               return std::toupper(static_cast<unsigned char>(n)) == static_cast<unsigned char>(w);
+           });
+}
+
+struct CloseFolder {
+    void operator()(DIR* folder) const { ::closedir(folder); }
+};
+
 // The entry of `folder` that is `wanted` without regard to case: the exact
 // spelling first, else the first in name order, so the choice never varies.
 std::optional<std::string> matchEntry(const fs::path& folder, const std::string& wanted)
 {
     std::optional<std::string> found;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name == wanted) return name;
-        if (upperAscii(name) == wanted && (!found || name < *found)) found = name;
+    const std::unique_ptr<DIR, CloseFolder> listing(::opendir(folder.c_str()));
+    if (!listing) return found;
+    while (const dirent* entry = ::readdir(listing.get())) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        if (name == wanted) return std::string(name);
+        if (upperCaseEquals(name, wanted) && (!found || name < *found)) found = std::string(name);
     }
     return found;
 }

@@ -1,19 +1,50 @@
 #include "memory.h"
 
+#include <algorithm>
+#include <new>
+
 namespace pc {
+
+namespace {
+
+// Walks `count` bytes from `linear` in runs that do not wrap: each run is
+// given as its address, its offset in the walk and its length.
+template <typename Run>
+void forEachRun(uint32_t linear, size_t count, Run run)
+{
+    size_t done = 0;
+    while (done < count) {
+        const uint32_t at = static_cast<uint32_t>(linear + done) & (memory_map::addressSpace - 1);
+        const size_t length = std::min<size_t>(count - done, memory_map::addressSpace - at);
+        run(at, done, length);
+        done += length;
+    }
+}
+
+}  // namespace
+
+// calloc takes fresh pages from the system already zero, so a run maps only
+// the few dozen of the 256 that it touches.
+Memory::Memory() : bytes_(static_cast<uint8_t*>(std::calloc(memory_map::addressSpace, 1)))
+{
+    if (!bytes_) throw std::bad_alloc();
+}
 
 void Memory::read(uint32_t linear, std::span<uint8_t> into) const
 {
-    for (size_t i = 0; i < into.size(); ++i) {
-        into[i] = byte(static_cast<uint32_t>(linear + i));
-    }
+    forEachRun(linear, into.size(),
+               [&](uint32_t at, size_t done, size_t length) { std::copy_n(&bytes_[at], length, &into[done]); });
 }
 
 void Memory::write(uint32_t linear, std::span<const uint8_t> from)
 {
-    for (size_t i = 0; i < from.size(); ++i) {
-        setByte(static_cast<uint32_t>(linear + i), from[i]);
-    }
+    forEachRun(linear, from.size(),
+               [&](uint32_t at, size_t done, size_t length) { std::copy_n(&from[done], length, &bytes_[at]); });
+}
+
+void Memory::fill(uint32_t linear, uint32_t count, uint8_t value)
+{
+    forEachRun(linear, count, [&](uint32_t at, size_t, size_t length) { std::fill_n(&bytes_[at], length, value); });
 }
 
 }  // namespace pc

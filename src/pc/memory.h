@@ -1,7 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <span>
-#include <vector>
 
 #include "memory_map.h"
 #include "platform/far_pointer.h"
@@ -11,9 +12,9 @@ namespace pc {
 // The real-mode address space. Every access wraps at 1 MiB as the 8086 does.
 class Memory {
 public:
-    Memory() : bytes_(memory_map::addressSpace, 0) {}
+    Memory();
 
-    std::span<uint8_t> all() { return bytes_; }
+    std::span<uint8_t> all() { return {bytes_.get(), memory_map::addressSpace}; }
 
     uint8_t byte(uint32_t linear) const { return bytes_[linear & mask]; }
     void setByte(uint32_t linear, uint8_t value) { bytes_[linear & mask] = value; }
@@ -35,6 +36,7 @@ public:
     // Copies between host and PC memory, wrapping like every other access.
     void read(uint32_t linear, std::span<uint8_t> into) const;
     void write(uint32_t linear, std::span<const uint8_t> from);
+    void fill(uint32_t linear, uint32_t count, uint8_t value);
 
     platform::FarPtr vector(uint8_t number) const
     {
@@ -48,7 +50,10 @@ public:
 
 private:
     static constexpr uint32_t mask = memory_map::addressSpace - 1;
-    std::vector<uint8_t> bytes_;
+    struct Free {
+        void operator()(uint8_t* bytes) const { std::free(bytes); }
+    };
+    std::unique_ptr<uint8_t[], Free> bytes_;
 };
 
 }  // namespace pc

@@ -12,6 +12,9 @@ ScreenPresenter::~ScreenPresenter() { finish(); }
 
 void ScreenPresenter::sync()
 {
+    // With no terminal and no log nobody sees the page: reading it would
+    // cost a whole page of cells at every console write.
+    if (display_ == nullptr && log_ == nullptr) return;
     TextPage page = video_.displayedPage();
     if (page == presented_) return;
     if (log_ != nullptr) log_->record(page);

@@ -12,15 +12,9 @@ namespace {
 constexpr uint32_t dataSegmentSize = 0x10000;
 uint32_t dataUsed = 0;
 
-uint8_t* byteAt(FarPtr at) { return &attachedPc().memory()[at.linear()]; }
-
 }  // namespace
 
 uint16_t int86(uint8_t number, Registers& regs) { return attachedPc().interrupt(number, regs); }
-
-uint8_t peekByte(FarPtr at) { return *byteAt(at); }
-
-void pokeByte(FarPtr at, uint8_t value) { *byteAt(at) = value; }
 
 // A word at offset FFFFh takes its high byte from offset 0 of the same segment.
 uint16_t peekWord(FarPtr at)
@@ -38,7 +32,7 @@ void pokeWord(FarPtr at, uint16_t value)
 
 std::span<uint8_t> farSpan(FarPtr at, uint32_t length)
 {
-    std::span<uint8_t> memory = attachedPc().memory();
+    std::span<uint8_t> memory = attachedMemory();
     if (at.linear() + uint64_t{length} > memory.size()) {
         throw std::out_of_range("far pointer run wraps past 1 MiB");
     }

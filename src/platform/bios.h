@@ -3,6 +3,7 @@
 #include <span>
 
 #include "far_pointer.h"
+#include "pc.h"
 #include "registers.h"
 
 namespace platform {
@@ -10,8 +11,8 @@ namespace platform {
 // Raises a software interrupt with the given registers; returns the flags word.
 uint16_t int86(uint8_t number, Registers& regs);
 
-uint8_t peekByte(FarPtr at);
-void pokeByte(FarPtr at, uint8_t value);
+inline uint8_t peekByte(FarPtr at) { return attachedMemory()[at.linear()]; }
+inline void pokeByte(FarPtr at, uint8_t value) { attachedMemory()[at.linear()] = value; }
 uint16_t peekWord(FarPtr at);
 void pokeWord(FarPtr at, uint16_t value);
 

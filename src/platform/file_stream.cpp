@@ -9,17 +9,8 @@
 
 namespace platform {
 
-struct FileStream {
-    bool open = false;
-    bool failed = false;
-    uint16_t handle = 0;
-    FarPtr buffer;
-    uint16_t count = 0;
-};
-
 namespace {
 
-constexpr uint16_t streamBufferSize = 512;
 constexpr int streamLimit = 8;
 constexpr uint8_t carriageReturn = 0x0D;
 constexpr uint8_t lineFeed = 0x0A;
@@ -46,26 +37,28 @@ uint16_t nameCall(uint8_t function, const char* name, Registers& regs)
 }
 
 // INT 21h 40h with what the buffer holds; DOS must take all of it.
+uint16_t waiting(const FileStream& stream) { return static_cast<uint16_t>(stream.next - stream.start); }
+
 void passToDos(FileStream& stream)
 {
-    if (stream.failed || stream.count == 0) return;
+    const uint16_t count = waiting(stream);
+    if (stream.failed || count == 0) return;
     Registers regs;
     regs.setAh(0x40);
     regs.bx = stream.handle;
-    regs.cx = stream.count;
+    regs.cx = count;
     regs.ds = stream.buffer.segment;
     regs.dx = stream.buffer.offset;
     const uint16_t flags = int86(0x21, regs);
-    if (carrySet(flags) || regs.ax != stream.count) stream.failed = true;
-    stream.count = 0;
+    if (carrySet(flags) || regs.ax != count) stream.failed = true;
+    stream.next = stream.start;
 }
 
 bool store(FileStream& stream, uint8_t byte)
 {
-    if (stream.count == streamBufferSize) passToDos(stream);
+    if (waiting(stream) == streamBufferSize) passToDos(stream);
     if (stream.failed) return false;
-    pokeByte(stream.buffer + stream.count, byte);
-    ++stream.count;
+    *stream.next++ = byte;
     return true;
 }
 
@@ -85,15 +78,18 @@ FileStream* openFile(const char* name, const char* mode)
     Registers regs;
     regs.cx = 0;  // normal attributes
     if (carrySet(nameCall(0x3C, name, regs))) return nullptr;
-    if (stream->buffer.isNull()) stream->buffer = programData(streamBufferSize);
+    if (stream->buffer.isNull()) {
+        stream->buffer = programData(streamBufferSize);
+        stream->start = farSpan(stream->buffer, streamBufferSize).data();
+    }
     stream->open = true;
     stream->failed = false;
     stream->handle = regs.ax;
-    stream->count = 0;
+    stream->next = stream->start;
     return stream;
 }
 
-int putByte(int byte, FileStream* stream)
+int putByteOutOfLine(int byte, FileStream* stream)
 {
     const auto value = static_cast<uint8_t>(byte);
     if (value == lineFeed && !store(*stream, carriageReturn)) return -1;

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+
+#include "far_pointer.h"
 
 // The standard library's file streams over DOS handles, for writing: bytes
 // collect in a buffer and go to DOS in blocks, and in text mode a line feed
@@ -7,14 +10,43 @@
 // it reports the failure.
 namespace platform {
 
-struct FileStream;
+constexpr uint16_t streamBufferSize = 512;
+
+struct FileStream {
+    bool open = false;
+    bool failed = false;
+    uint16_t handle = 0;
+    FarPtr buffer;
+    // The buffer as the host reaches it in the attached PC's memory; the
+    // bytes from `start` up to `next` wait for DOS.
+    uint8_t* start = nullptr;
+    uint8_t* next = nullptr;
+};
 
 // Creates the DOS file `name` (an existing one is emptied) and opens a
 // stream on it. Mode "w", text, is the one mode. Null when DOS refuses.
 FileStream* openFile(const char* name, const char* mode);
 
+// putByte near the end of the buffer or on a failed stream.
+int putByteOutOfLine(int byte, FileStream* stream);
+
 // Hands one byte to the stream. The byte, or -1 when it cannot be written.
-int putByte(int byte, FileStream* stream);
+// Inline, as a C runtime's putc is. With room for two bytes a CR is stored
+// in any case and kept only before a line feed, so that data full of line
+// feeds costs no branch that the processor must guess.
+inline int putByte(int byte, FileStream* stream)
+{
+    constexpr uint8_t carriageReturn = 0x0D;
+    constexpr uint8_t lineFeed = 0x0A;
+    const auto value = static_cast<uint8_t>(byte);
+    uint8_t* next = stream->next;
+    if (stream->start + streamBufferSize - next < 2 || stream->failed) return putByteOutOfLine(byte, stream);
+    *next = carriageReturn;
+    next += value == lineFeed ? 1 : 0;
+    *next++ = value;
+    stream->next = next;
+    return value;
+}
 
 // Passes the rest of the buffer to DOS and closes the file. 0 when every
 // byte handed over reached the file and the close succeeded, else -1.

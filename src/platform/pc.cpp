@@ -13,15 +13,16 @@ Pc* current = nullptr;
 void attach(Pc& pc)
 {
     current = &pc;
+    attachment::memory = pc.memory();
     resetRuntimeState();
 }
 
 Pc& attachedPc()
 {
-    if (current == nullptr) {
-        throw std::logic_error("no PC attached to the program");
-    }
+    if (current == nullptr) refuseUnattachedAccess();
     return *current;
 }
+
+void refuseUnattachedAccess() { throw std::logic_error("no PC attached to the program"); }
 
 }  // namespace platform

@@ -36,4 +36,19 @@ public:
 void attach(Pc& pc);
 Pc& attachedPc();
 
+[[noreturn]] void refuseUnattachedAccess();
+
+namespace attachment {
+// The attached PC's address space, kept by attach.
+inline std::span<uint8_t> memory;
+}  // namespace attachment
+
+// Inline, so that a byte's access is an index and no call through the
+// machine: the transfer reads and writes every byte of a file this way.
+inline std::span<uint8_t> attachedMemory()
+{
+    if (attachment::memory.empty()) refuseUnattachedAccess();
+    return attachment::memory;
+}
+
 }  // namespace platform
