@@ -12,8 +12,6 @@ namespace platform {
 namespace {
 
 constexpr int streamLimit = 8;
-constexpr uint8_t carriageReturn = 0x0D;
-constexpr uint8_t lineFeed = 0x0A;
 
 std::array<FileStream, streamLimit> streams;
 
@@ -36,9 +34,9 @@ uint16_t nameCall(uint8_t function, const char* name, Registers& regs)
     return int86(0x21, regs);
 }
 
-// INT 21h 40h with what the buffer holds; DOS must take all of it.
 uint16_t waiting(const FileStream& stream) { return static_cast<uint16_t>(stream.next - stream.start); }
 
+// INT 21h 40h with what the buffer holds; DOS must take all of it.
 void passToDos(FileStream& stream)
 {
     const uint16_t count = waiting(stream);

@@ -11,6 +11,8 @@
 namespace platform {
 
 constexpr uint16_t streamBufferSize = 512;
+constexpr uint8_t carriageReturn = 0x0D;
+constexpr uint8_t lineFeed = 0x0A;
 
 struct FileStream {
     bool open = false;
@@ -36,8 +38,6 @@ int putByteOutOfLine(int byte, FileStream* stream);
 // feeds costs no branch that the processor must guess.
 inline int putByte(int byte, FileStream* stream)
 {
-    constexpr uint8_t carriageReturn = 0x0D;
-    constexpr uint8_t lineFeed = 0x0A;
     const auto value = static_cast<uint8_t>(byte);
     uint8_t* next = stream->next;
     if (stream->start + streamBufferSize - next < 2 || stream->failed) return putByteOutOfLine(byte, stream);

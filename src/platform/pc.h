@@ -36,6 +36,7 @@ public:
 void attach(Pc& pc);
 Pc& attachedPc();
 
+// What a service or memory access does when no PC is attached: throws.
 [[noreturn]] void refuseUnattachedAccess();
 
 namespace attachment {
