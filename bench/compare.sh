@@ -57,7 +57,8 @@ for tool in $tools; do times[$tool]=""; peaks[$tool]=0; done
 
 for (( round = 0; round <= runs; round++ )); do
     for tool in $tools; do
-        read -r micros kib status < <(run_tool "$tool")
+        line=$(run_tool "$tool")
+        read -r micros kib status <<<"$line"
         if (( status != 0 )); then
             if [[ $tool == c ]]; then
                 echo "imgtool getall $imgtool_format failed (status $status): (c) is skipped"
