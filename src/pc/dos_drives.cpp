@@ -25,7 +25,13 @@ bool DosDrives::mount(char letter, const std::filesystem::path& folder, std::str
         error = folder.string() + ": not a folder";
         return false;
     }
-    folders_[static_cast<size_t>(driveIndex(letter))] = std::filesystem::absolute(folder, ec);
+    // Resolved once: every DOS path is later checked against this root.
+    const std::filesystem::path root = std::filesystem::canonical(folder, ec);
+    if (ec) {
+        error = folder.string() + ": " + ec.message();
+        return false;
+    }
+    folders_[static_cast<size_t>(driveIndex(letter))] = root;
     return true;
 }
 

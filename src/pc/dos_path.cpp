@@ -188,9 +188,7 @@ uint16_t enterFolder(const fs::path& root, fs::path& folder, const std::string& 
 
 uint16_t findFolder(const DosDrives& drives, const DosPath& path, fs::path& folder)
 {
-    std::error_code ec;
-    const fs::path root = fs::canonical(*drives.folder(path.drive), ec);
-    if (ec) return dos_error::pathNotFound;
+    const fs::path& root = *drives.folder(path.drive);
     folder = root;
     for (const std::string& name : path.directories) {
         if (uint16_t error = enterFolder(root, folder, name)) return error;
