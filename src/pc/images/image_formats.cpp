@@ -81,10 +81,16 @@ std::optional<FloppyDisk> loadImageFile(const std::string& path, std::string& er
         error = path + ": cannot open image: " + std::strerror(errno);
         return std::nullopt;
     }
+    // Read straight into the vector, a chunk at a time, so a huge file is
+    // refused before it is all in memory.
+    constexpr std::streamsize chunk = 65536;
     std::vector<uint8_t> bytes;
-    char chunk[65536];
-    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + file.gcount());
+    for (std::streamsize got = chunk; got == chunk;) {
+        const size_t used = bytes.size();
+        bytes.resize(used + chunk);
+        file.read(reinterpret_cast<char*>(bytes.data() + used), chunk);
+        got = file.gcount();
+        bytes.resize(used + static_cast<size_t>(got));
         if (static_cast<std::streamsize>(bytes.size()) > largestImage) {
             error = path + ": too large for a floppy image";
             return std::nullopt;
