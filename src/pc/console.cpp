@@ -2,9 +2,8 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "cp437.h"
+#include "host_terminal.h"
 
 namespace pc {
 
@@ -13,17 +12,6 @@ namespace {
 bool passesAsControl(uint8_t code)
 {
     return code == 0x07 || code == 0x08 || code == 0x09 || code == 0x0A || code == 0x0D;
-}
-
-void writeAll(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;  // a closed pipe: the console has nobody to show it to
-        done += static_cast<size_t>(n);
-    }
 }
 
 }  // namespace
@@ -44,7 +32,7 @@ std::string consoleText(std::span<const uint8_t> bytes)
 
 void HostConsole::write(int handle, std::span<const uint8_t> bytes)
 {
-    writeAll(handle == 2 ? STDERR_FILENO : STDOUT_FILENO, consoleText(bytes));
+    writeToHost(handle == 2 ? STDERR_FILENO : STDOUT_FILENO, consoleText(bytes));
 }
 
 }  // namespace pc

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <string>
 
 #include "host_terminal.h"
@@ -19,16 +18,6 @@ constexpr std::string_view enterSequence = "\x1b[?1049h\x1b[?7l\x1b[0m\x1b[2J";
 constexpr char leaveSequence[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 std::atomic<bool> alternateShown{false};
-
-void writeAll(int fd, std::string_view text)
-{
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;  // nobody is looking any more
-        text.remove_prefix(static_cast<size_t>(n));
-    }
-}
 
 // Runs in a signal handler: async-signal-safe calls only.
 void restoreAfterSignal()
@@ -56,18 +45,18 @@ TerminalSize HostDisplay::size() const
 void HostDisplay::enterAlternateScreen()
 {
     alternateShown = true;
-    writeAll(STDOUT_FILENO, enterSequence);
+    writeToHost(STDOUT_FILENO, enterSequence);
 }
 
 void HostDisplay::leaveAlternateScreen()
 {
-    writeAll(STDOUT_FILENO, leaveSequence);
+    writeToHost(STDOUT_FILENO, leaveSequence);
     alternateShown = false;
 }
 
-void HostDisplay::draw(std::string_view escapes) { writeAll(STDOUT_FILENO, escapes); }
+void HostDisplay::draw(std::string_view escapes) { writeToHost(STDOUT_FILENO, escapes); }
 
-void HostDisplay::note(std::string_view line) { writeAll(STDERR_FILENO, std::string(line) + "\n"); }
+void HostDisplay::note(std::string_view line) { writeToHost(STDERR_FILENO, std::string(line) + "\n"); }
 
 std::unique_ptr<Display> openHostDisplay(ColourChoice colour)
 {

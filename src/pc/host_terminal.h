@@ -1,6 +1,8 @@
 #pragma once
 #include <termios.h>
 
+#include <string_view>
+
 namespace pc {
 
 // Puts the terminal on standard input into raw, unechoed mode for its
@@ -16,6 +18,10 @@ public:
 private:
     bool active_ = false;
 };
+
+// Writes all of `text` to a host file descriptor, going on after signals;
+// a reader that has gone away (a closed pipe) ends the write quietly.
+void writeToHost(int fd, std::string_view text);
 
 // Runs the terminal restorers and re-raises terminating signals (SIGTERM,
 // SIGHUP, SIGQUIT) so that no exit path leaves the terminal changed.
