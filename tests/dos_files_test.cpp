@@ -1,7 +1,10 @@
 // The DOS file services (INT 21h 3Ch, 40h, 3Eh, 41h) on a host folder, and
 // the program's text-mode stream over them.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <cstring>
 #include <filesystem>
@@ -196,10 +199,11 @@ TEST_F(DosFiles, theStreamPassesBlocksAndReportsAFullDriveAtOnce)
     TestMachine t(config(1000));
     platform::FileStream* stream = platform::openFile("C:\\BLOCKS", "w");
     ASSERT_NE(stream, nullptr);
+    const pc::DosFiles& dos = t.machine().files();
     for (int i = 0; i < 512; ++i) ASSERT_EQ(platform::putByte('a', stream), 'a');
-    EXPECT_EQ(fs::file_size(dir_ / "BLOCKS"), 0u) << "nothing reaches DOS before the buffer is full";
+    EXPECT_EQ(dos.takenBytes(stream->handle), 0u) << "nothing reaches DOS before the buffer is full";
     EXPECT_EQ(platform::putByte('b', stream), 'b');
-    EXPECT_EQ(fs::file_size(dir_ / "BLOCKS"), 512u);
+    EXPECT_EQ(dos.takenBytes(stream->handle), 512u);
     int refused = 0;
     for (int i = 0; i < 600 && refused == 0; ++i) {
         if (platform::putByte('c', stream) == -1) refused = i;
@@ -207,6 +211,53 @@ TEST_F(DosFiles, theStreamPassesBlocksAndReportsAFullDriveAtOnce)
     EXPECT_EQ(refused, 511) << "the second block does not fit";
     EXPECT_EQ(platform::putByte('d', stream), -1) << "a failed stream stays failed";
     EXPECT_EQ(platform::closeFile(stream), -1);
+}
+
+// The host refuses to grow any file of this process past `bytes`, as a full
+// disk would, for as long as the object lives.
+class HostFileSizeLimit {
+public:
+    explicit HostFileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        const rlimit limit{bytes, saved_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~HostFileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+// Blocks gather before they go to the host, so a file larger than what
+// gathers must still arrive whole, and a refusal that comes while passing
+// gathered blocks must fail the file.
+TEST_F(DosFiles, aLargeFileArrivesWholeAndAHostRefusalFailsIt)
+{
+    TestMachine t(config());
+    constexpr int fileBytes = 200 * 1024;
+    auto writeFile = [](const char* name) {
+        platform::FileStream* stream = platform::openFile(name, "w");
+        int refusedAt = -1;
+        for (int i = 0; i < fileBytes && refusedAt < 0; ++i) {
+            if (platform::putByte('x', stream) == -1) refusedAt = i;
+        }
+        return std::pair{refusedAt, platform::closeFile(stream)};
+    };
+    EXPECT_EQ(writeFile("C:\\WHOLE"), std::pair(-1, 0));
+    EXPECT_EQ(fs::file_size(dir_ / "WHOLE"), uint64_t{fileBytes});
+
+    HostFileSizeLimit limit(100 * 1024);
+    const auto [refusedAt, closed] = writeFile("C:\\CAPPED");
+    EXPECT_GT(refusedAt, 0) << "the host's refusal reaches the program";
+    EXPECT_LT(refusedAt, fileBytes);
+    EXPECT_EQ(closed, -1);
 }
 
 TEST_F(DosFiles, theStreamRefusesNamesItCannotPassWhole)

@@ -18,6 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uint32_t pathBufferLimit = 128;
+constexpr size_t gatherLimit = 64 * 1024;
 
 uint16_t fail(platform::Registers& regs, uint16_t error)
 {
@@ -26,6 +27,15 @@ uint16_t fail(platform::Registers& regs, uint16_t error)
 }
 
 bool diskFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
+
+// What a write learns of the host's refusal: a full disk by a count of 0,
+// anything else as a write fault.
+uint16_t refusal(int hostError, platform::Registers& regs)
+{
+    if (!diskFull(hostError)) return fail(regs, dos_error::writeFault);
+    regs.ax = 0;
+    return 0;
+}
 
 }  // namespace
 
@@ -149,39 +159,50 @@ uint16_t DosFiles::write(platform::Registers& regs)
 }
 
 // A full drive takes what fits and reports the short count, as DOS does;
-// the caller learns of it by comparing AX with CX.
+// the caller learns of it by comparing AX with CX. The blocks gather and go
+// to the host in large writes: a DOS program writes 512 bytes at a time, and
+// a host write costs far more than copying them. A refusal by the host
+// shows at the write that passes them, and at the close.
 uint16_t DosFiles::writeHostFile(OpenFile& file, platform::Registers& regs)
 {
-    std::vector<uint8_t> bytes(regs.cx);
-    memory_.read(platform::FarPtr{regs.ds, regs.dx}.linear(), bytes);
+    if (file.hostError != 0) return refusal(file.hostError, regs);
     std::optional<uint64_t>& free = freeSpace_[static_cast<size_t>(file.drive)];
-    const size_t allowed = free ? static_cast<size_t>(std::min<uint64_t>(bytes.size(), *free)) : bytes.size();
-    size_t done = 0;
-    int error = 0;
-    while (done < allowed) {
-        const ssize_t n = ::write(file.fd.get(), bytes.data() + done, allowed - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : ENOSPC;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (free) *free -= done;
-    if (done == 0 && error != 0 && !diskFull(error)) return fail(regs, dos_error::writeFault);
-    regs.ax = static_cast<uint16_t>(done);
+    const size_t allowed = free ? static_cast<size_t>(std::min<uint64_t>(regs.cx, *free)) : regs.cx;
+    if (file.gathered.capacity() == 0) file.gathered.reserve(gatherLimit);
+    const size_t used = file.gathered.size();
+    file.gathered.resize(used + allowed);
+    memory_.read(platform::FarPtr{regs.ds, regs.dx}.linear(), std::span(file.gathered).subspan(used));
+    if (free) *free -= allowed;
+    if (file.gathered.size() >= gatherLimit) passGathered(file);
+    if (file.hostError != 0) return refusal(file.hostError, regs);
+    file.taken += static_cast<uint32_t>(allowed);
+    regs.ax = static_cast<uint16_t>(allowed);
     return 0;
+}
+
+void DosFiles::passGathered(OpenFile& file)
+{
+    size_t done = 0;
+    while (done < file.gathered.size() && file.hostError == 0) {
+        const ssize_t n = ::write(file.fd.get(), file.gathered.data() + done, file.gathered.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) file.hostError = n < 0 ? errno : ENOSPC;
+        else done += static_cast<size_t>(n);
+    }
+    file.gathered.clear();
 }
 
 uint16_t DosFiles::close(platform::Registers& regs)
 {
     OpenFile* file = openFile(regs.bx);
     if (file == nullptr) return fail(regs, dos_error::invalidHandle);
+    if (file->target == Target::hostFile) passGathered(*file);
+    const bool passed = file->hostError == 0;
     const int fd = file->fd.release();
     files_[regs.bx].reset();
     // The host may report a failed write only now; the file is closed anyway.
-    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) return fail(regs, dos_error::writeFault);
-    return 0;
+    const bool closed = fd < 0 || ::close(fd) == 0 || errno == EINTR;
+    return passed && closed ? 0 : fail(regs, dos_error::writeFault);
 }
 
 uint16_t DosFiles::remove(platform::Registers& regs)
@@ -203,7 +224,16 @@ uint16_t DosFiles::remove(platform::Registers& regs)
 
 void DosFiles::closeAll()
 {
-    for (std::optional<OpenFile>& file : files_) file.reset();
+    for (std::optional<OpenFile>& file : files_) {
+        if (file && file->target == Target::hostFile) passGathered(*file);
+        file.reset();
+    }
+}
+
+uint32_t DosFiles::takenBytes(uint16_t handle) const
+{
+    if (handle >= handleLimit || !files_[handle]) return 0;
+    return files_[handle]->taken;
 }
 
 }  // namespace pc

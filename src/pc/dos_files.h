@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "dos_drives.h"
 #include "dos_path.h"
@@ -53,6 +54,11 @@ public:
 
     // Closes every file, as DOS does when a program ends.
     void closeAll();
+    ~DosFiles() { closeAll(); }
+
+    // The bytes DOS has taken for the open file `handle`, as its size in
+    // DOS's file table; 0 for a handle that is not open.
+    uint32_t takenBytes(uint16_t handle) const;
 
 private:
     enum class Target { hostFile, console, nul, absentDevice };
@@ -60,12 +66,18 @@ private:
         Target target = Target::hostFile;
         UniqueFd fd;
         int drive = 0;
+        uint32_t taken = 0;
+        // Blocks not yet passed to the host, and the host's refusal of an
+        // earlier pass: a failed file takes nothing more.
+        std::vector<uint8_t> gathered;
+        int hostError = 0;
     };
 
     bool readName(const platform::Registers& regs, std::string& name) const;
     OpenFile* openFile(uint16_t handle);
     uint16_t openHostFile(const HostFile& file, OpenFile& open);
     uint16_t writeHostFile(OpenFile& file, platform::Registers& regs);
+    static void passGathered(OpenFile& file);
     void giveBack(int drive, uint64_t bytes);
 
     Memory& memory_;

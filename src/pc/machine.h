@@ -58,6 +58,7 @@ public:
     Memory& ram() { return memory_; }
     DiskService& disk() { return disk_; }
     DosKernel& dos() { return dos_; }
+    DosFiles& files() { return files_; }
     VideoService& video() { return video_; }
     BreakState& breaks() { return breaks_; }
 
