@@ -67,10 +67,9 @@ int readGranules(const uint8_t* chain, uint16_t lastSectorBytes, int drive, plat
 // just handed over. Gives the count handed over, or -1 when a write failed.
 int32_t writeBody(platform::FileStream* output, platform::FarPtr fileBuffer, int32_t fileSize)
 {
+    const std::span<const uint8_t> bytes = platform::farSpan(fileBuffer, static_cast<uint32_t>(std::max(fileSize, 0)));
     for (int32_t position = 0; position < fileSize; ++position) {
-        if (platform::putByte(platform::peekByte(fileBuffer + static_cast<uint32_t>(position)), output) == -1) {
-            return -1;
-        }
+        if (platform::putByte(bytes[static_cast<size_t>(position)], output) == -1) return -1;
         if (breakSeen) return position + 1;
     }
     return fileSize;

@@ -54,8 +54,10 @@ VideoService::VideoService(Memory& memory, uint8_t mode) : memory_(memory), mode
     memory_.setByte(bdaActivePage, 0);
     // The screen a program finds at start: blank, light grey on black.
     const uint32_t textStart = platform::FarPtr{mode_.segment, 0}.linear();
-    for (uint32_t cell = 0; cell < uint32_t{mode_.pageBytes} * mode_.pages / 2; ++cell) {
-        memory_.setWord(textStart + 2 * cell, blankCell);
+    const std::span<uint8_t> text = memory_.all().subspan(textStart, uint32_t{mode_.pageBytes} * mode_.pages);
+    for (size_t at = 0; at + 1 < text.size(); at += 2) {
+        text[at] = static_cast<uint8_t>(blankCell & 0xFF);
+        text[at + 1] = static_cast<uint8_t>(blankCell >> 8);
     }
 }
 

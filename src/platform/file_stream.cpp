@@ -48,7 +48,10 @@ void passToDos(FileStream& stream)
     regs.ds = stream.buffer.segment;
     regs.dx = stream.buffer.offset;
     const uint16_t flags = int86(0x21, regs);
-    if (carrySet(flags) || regs.ax != count) stream.failed = true;
+    if (carrySet(flags) || regs.ax != count) {
+        stream.failed = true;
+        stream.limit = stream.start;
+    }
     stream.next = stream.start;
 }
 
@@ -84,6 +87,7 @@ FileStream* openFile(const char* name, const char* mode)
     stream->failed = false;
     stream->handle = regs.ax;
     stream->next = stream->start;
+    stream->limit = stream->start + streamBufferSize - 1;
     return stream;
 }
 

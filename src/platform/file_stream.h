@@ -20,9 +20,12 @@ struct FileStream {
     uint16_t handle = 0;
     FarPtr buffer;
     // The buffer as the host reaches it in the attached PC's memory; the
-    // bytes from `start` up to `next` wait for DOS.
+    // bytes from `start` up to `next` wait for DOS. From `limit` on two bytes
+    // no longer fit; a failed stream has it at `start`, so that every byte
+    // takes the slow path and one test serves both cases.
     uint8_t* start = nullptr;
     uint8_t* next = nullptr;
+    uint8_t* limit = nullptr;
 };
 
 // Creates the DOS file `name` (an existing one is emptied) and opens a
@@ -40,7 +43,7 @@ inline int putByte(int byte, FileStream* stream)
 {
     const auto value = static_cast<uint8_t>(byte);
     uint8_t* next = stream->next;
-    if (stream->start + streamBufferSize - next < 2 || stream->failed) return putByteOutOfLine(byte, stream);
+    if (next >= stream->limit) return putByteOutOfLine(byte, stream);
     *next = carriageReturn;
     next += value == lineFeed ? 1 : 0;
     *next++ = value;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -85,6 +86,9 @@ std::optional<FloppyDisk> loadImageFile(const std::string& path, std::string& er
     // refused before it is all in memory.
     constexpr std::streamsize chunk = 65536;
     std::vector<uint8_t> bytes;
+    std::error_code sizeUnknown;
+    const uintmax_t expected = std::filesystem::file_size(path, sizeUnknown);
+    if (!sizeUnknown) bytes.reserve(static_cast<size_t>(std::min<uintmax_t>(expected, largestImage) + chunk));
     for (std::streamsize got = chunk; got == chunk;) {
         const size_t used = bytes.size();
         bytes.resize(used + chunk);
