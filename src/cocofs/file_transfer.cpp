@@ -64,13 +64,17 @@ int readGranules(const uint8_t* chain, uint16_t lastSectorBytes, int drive, plat
 }
 
 // Hands the file's bytes to the stream; a break stops it after the byte
-// just handed over. Gives the count handed over, or -1 when a write failed.
+// just handed over. A break can only be noticed where the stream calls DOS,
+// which is where putBytes returns, so the flag is tested there. Gives the
+// count handed over, or -1 when a write failed.
 int32_t writeBody(platform::FileStream* output, platform::FarPtr fileBuffer, int32_t fileSize)
 {
     const std::span<const uint8_t> bytes = platform::farSpan(fileBuffer, static_cast<uint32_t>(std::max(fileSize, 0)));
-    for (int32_t position = 0; position < fileSize; ++position) {
-        if (platform::putByte(bytes[static_cast<size_t>(position)], output) == -1) return -1;
-        if (breakSeen) return position + 1;
+    for (int32_t position = 0; position < fileSize;) {
+        const int32_t taken = platform::putBytes(bytes.subspan(static_cast<size_t>(position)), output);
+        if (taken == -1) return -1;
+        position += taken;
+        if (breakSeen) return position;
     }
     return fileSize;
 }

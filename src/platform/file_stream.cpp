@@ -1,5 +1,6 @@
 #include "file_stream.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -96,6 +97,24 @@ int putByteOutOfLine(int byte, FileStream* stream)
     const auto value = static_cast<uint8_t>(byte);
     if (value == lineFeed && !store(*stream, carriageReturn)) return -1;
     return store(*stream, value) ? value : -1;
+}
+
+int32_t putBytes(std::span<const uint8_t> bytes, FileStream* stream)
+{
+    size_t taken = 0;
+    while (taken < bytes.size()) {
+        if (!stream->failed) {
+            taken += expandLineFeeds(bytes.subspan(taken), stream->next, stream->start + streamBufferSize);
+            if (taken == bytes.size()) break;
+        }
+        // Less than two places are left: this byte may fill the buffer.
+        const uint8_t value = bytes[taken];
+        const bool passes = streamBufferSize - waiting(*stream) < (value == lineFeed ? 2 : 1);
+        if (putByteOutOfLine(value, stream) == -1) return -1;
+        ++taken;
+        if (passes) break;
+    }
+    return static_cast<int32_t>(taken);
 }
 
 int closeFile(FileStream* stream)

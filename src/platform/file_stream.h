@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <span>
 
 #include "far_pointer.h"
+#include "line_feed_expansion.h"
 
 // The standard library's file streams over DOS handles, for writing: bytes
 // collect in a buffer and go to DOS in blocks, and in text mode a line feed
@@ -11,8 +13,6 @@
 namespace platform {
 
 constexpr uint16_t streamBufferSize = 512;
-constexpr uint8_t carriageReturn = 0x0D;
-constexpr uint8_t lineFeed = 0x0A;
 
 struct FileStream {
     bool open = false;
@@ -50,6 +50,13 @@ inline int putByte(int byte, FileStream* stream)
     stream->next = next;
     return value;
 }
+
+// Hands `bytes` to the stream in order, as putByte would one at a time, and
+// returns as soon as a byte has made the stream pass a block to DOS, or when
+// all are taken. The count taken, or -1 when a byte could not be written.
+// DOS notices Ctrl-C only inside a call, so a caller that tests for a break
+// after each return has tested after every byte where one could come.
+int32_t putBytes(std::span<const uint8_t> bytes, FileStream* stream);
 
 // Passes the rest of the buffer to DOS and closes the file. 0 when every
 // byte handed over reached the file and the close succeeded, else -1.

@@ -1,0 +1,101 @@
+#include "line_feed_expansion.h"
+
+#include <array>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TROVALIX_SHUFFLE_EXPANSION 1
+#endif
+
+namespace platform {
+
+namespace {
+
+// With room for two bytes a CR is stored in any case and kept only before a
+// line feed, so that data full of line feeds costs no branch that the
+// processor must guess.
+size_t expandOneByOne(std::span<const uint8_t> from, uint8_t*& to, const uint8_t* end)
+{
+    uint8_t* next = to;
+    size_t done = 0;
+    for (; done < from.size() && end - next >= 2; ++done) {
+        const uint8_t value = from[done];
+        *next = carriageReturn;
+        next += value == lineFeed ? 1 : 0;
+        *next++ = value;
+    }
+    to = next;
+    return done;
+}
+
+#ifdef TROVALIX_SHUFFLE_EXPANSION
+
+// For each pattern of line feeds among 8 bytes, where the 8 bytes go in the
+// 16 written (80h leaves a place empty), the CRs put in the empty places, and
+// how many of the 16 count.
+struct GroupTables {
+    alignas(16) std::array<std::array<uint8_t, 16>, 256> places{};
+    alignas(16) std::array<std::array<uint8_t, 16>, 256> returns{};
+    std::array<uint8_t, 256> lengths{};
+};
+
+constexpr GroupTables makeGroupTables()
+{
+    GroupTables tables;
+    for (unsigned pattern = 0; pattern < 256; ++pattern) {
+        size_t out = 0;
+        for (uint8_t in = 0; in < 8; ++in) {
+            if ((pattern >> in) & 1) {
+                tables.places[pattern][out] = 0x80;
+                tables.returns[pattern][out++] = carriageReturn;
+            }
+            tables.places[pattern][out++] = in;
+        }
+        tables.lengths[pattern] = static_cast<uint8_t>(out);
+        for (; out < 16; ++out) tables.places[pattern][out] = 0x80;
+    }
+    return tables;
+}
+
+constexpr GroupTables groupTables = makeGroupTables();
+
+// Eight bytes at a time, while 16 places are left: one byte shuffle spreads
+// them over the 16.
+__attribute__((target("ssse3"))) size_t expandByGroups(std::span<const uint8_t> from, uint8_t*& to,
+                                                       const uint8_t* end)
+{
+    const __m128i lineFeeds = _mm_set1_epi8(static_cast<char>(lineFeed));
+    uint8_t* next = to;
+    size_t done = 0;
+    for (; from.size() - done >= 8 && end - next >= 16; done += 8) {
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from.data() + done));
+        const auto pattern = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeeds))) & 0xFF;
+        const __m128i places = _mm_load_si128(reinterpret_cast<const __m128i*>(groupTables.places[pattern].data()));
+        const __m128i returns = _mm_load_si128(reinterpret_cast<const __m128i*>(groupTables.returns[pattern].data()));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(next), _mm_or_si128(_mm_shuffle_epi8(bytes, places), returns));
+        next += groupTables.lengths[pattern];
+    }
+    to = next;
+    return done;
+}
+
+bool canShuffleBytes()
+{
+    static const bool supported = __builtin_cpu_supports("ssse3");
+    return supported;
+}
+
+#endif
+
+}  // namespace
+
+size_t expandLineFeeds(std::span<const uint8_t> from, uint8_t*& to, const uint8_t* end)
+{
+    size_t done = 0;
+#ifdef TROVALIX_SHUFFLE_EXPANSION
+    if (canShuffleBytes()) done = expandByGroups(from, to, end);
+#endif
+    return done + expandOneByOne(from.subspan(done), to, end);
+}
+
+}  // namespace platform
