@@ -131,6 +131,26 @@ TEST_F(DosFiles, whatIsNoPlainFileIsNeverOpened)
     EXPECT_TRUE(fs::is_symlink(dir_ / "LINK"));
 }
 
+// DOS knows the folder from before these came; they are refused all the same,
+// and a plain file made meanwhile is emptied as any existing file is.
+TEST_F(DosFiles, namesMadeByAnotherWriterSinceDosLookedAreCheckedToo)
+{
+    TestMachine t(config());
+    close(create("C:\\FIRST").ax);
+    fs::create_symlink(dir_ / "FIRST", dir_ / "LINK");
+    ASSERT_EQ(::mkfifo((dir_ / "PIPE").c_str(), 0600), 0);
+    std::ofstream(dir_ / "PLAIN") << "old";
+    for (const char* name : {"C:\\LINK", "C:\\PIPE"}) {
+        const Result h = create(name);
+        EXPECT_TRUE(h.carry) << name;
+        EXPECT_EQ(h.ax, 5) << name << ": access denied";
+    }
+    const Result plain = create("C:\\PLAIN");
+    ASSERT_FALSE(plain.carry);
+    close(plain.ax);
+    EXPECT_EQ(content("PLAIN"), "");
+}
+
 TEST_F(DosFiles, removeDeletesAFileMatchedWithoutRegardToCase)
 {
     std::ofstream(dir_ / "Gone.Txt") << "x";
@@ -161,6 +181,28 @@ TEST_F(DosFiles, aFullDriveTakesWhatFitsAndReportsTheShortCount)
     remove("C:\\FULL");
     const uint16_t other = create("C:\\OTHER").ax;
     EXPECT_EQ(write(other, "0123456789X").ax, 10);
+}
+
+// DOS reads a folder once and then follows its own changes; a wait for a
+// key, when the user may change the disk, makes it read the folder anew.
+TEST_F(DosFiles, whatDosKnowsOfAFolderFollowsItsChangesAndGoesAtAKeyWait)
+{
+    TestMachine t(config(), "\r");
+    close(create("C:\\KEPT.TXT").ax);
+    EXPECT_FALSE(remove("C:\\KEPT.TXT").carry);
+    const Result again = create("C:\\kept.txt");
+    EXPECT_FALSE(again.carry) << "a deleted file can be made anew";
+    close(again.ax);
+
+    fs::rename(dir_ / "KEPT.TXT", dir_ / "kept.txt");
+    platform::Registers regs;
+    regs.setAh(0x00);
+    platform::int86(0x16, regs);
+    const uint16_t after = create("C:\\KEPT.TXT").ax;
+    write(after, "new");
+    close(after);
+    EXPECT_EQ(content("kept.txt"), "new") << "the name the user gave is found";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(DosFiles, devicesAreNeverHostFiles)

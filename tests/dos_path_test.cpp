@@ -37,6 +37,13 @@ protected:
 
     fs::path root() const { return dir_ / "root"; }
 
+    // As DOS resolves a name with nothing of its folders known yet.
+    uint16_t resolve(std::string_view path, pc::HostFile& file)
+    {
+        pc::FolderListings listings;
+        return pc::resolveFilePath(drives_, listings, path, file);
+    }
+
     TempDir dir_;
     pc::DosDrives drives_;
 };
@@ -94,7 +101,7 @@ TEST_F(DosPaths, resolveFilesByTheRulesOfDos)
     const fs::path realRoot = fs::canonical(root());
     for (const FileCase& c : cases) {
         pc::HostFile file;
-        EXPECT_EQ(pc::resolveFilePath(drives_, c.path, file), c.error) << c.path;
+        EXPECT_EQ(resolve(c.path, file), c.error) << c.path;
         if (c.error != ok) continue;
         EXPECT_EQ(file.drive, 2) << c.path;
         EXPECT_EQ(file.hostPath(), realRoot / c.hostPath) << c.path;
@@ -109,13 +116,13 @@ TEST_F(DosPaths, relativePathsStartAtTheDrivesCurrentDirectory)
     ASSERT_TRUE(drives_.setCurrent("C:\\WORK", error)) << error;
     const fs::path realRoot = fs::canonical(root());
     pc::HostFile file;
-    ASSERT_EQ(pc::resolveFilePath(drives_, "X.TXT", file), ok);
+    ASSERT_EQ(resolve("X.TXT", file), ok);
     EXPECT_EQ(file.hostPath(), realRoot / "WORK" / "X.TXT");
-    ASSERT_EQ(pc::resolveFilePath(drives_, "C:..\\Y", file), ok);
+    ASSERT_EQ(resolve("C:..\\Y", file), ok);
     EXPECT_EQ(file.hostPath(), realRoot / "Y");
-    ASSERT_EQ(pc::resolveFilePath(drives_, "\\Z", file), ok);
+    ASSERT_EQ(resolve("\\Z", file), ok);
     EXPECT_EQ(file.hostPath(), realRoot / "Z");
-    EXPECT_EQ(pc::resolveFilePath(drives_, "..\\..\\Y", file), pathNotFound);
+    EXPECT_EQ(resolve("..\\..\\Y", file), pathNotFound);
 }
 
 TEST_F(DosPaths, theExactSpellingWinsOverOtherCases)
@@ -125,18 +132,18 @@ TEST_F(DosPaths, theExactSpellingWinsOverOtherCases)
     std::ofstream(root() / "WORK" / "B.TXT") << "B";
     std::ofstream(root() / "WORK" / "B.txt") << "B";
     pc::HostFile file;
-    ASSERT_EQ(pc::resolveFilePath(drives_, "C:\\WORK\\b.txt", file), ok);
+    ASSERT_EQ(resolve("C:\\WORK\\b.txt", file), ok);
     EXPECT_EQ(file.hostName, "B.TXT");
     std::error_code ec;
     fs::remove(root() / "WORK" / "B.TXT", ec);
-    ASSERT_EQ(pc::resolveFilePath(drives_, "C:\\WORK\\b.txt", file), ok);
+    ASSERT_EQ(resolve("C:\\WORK\\b.txt", file), ok);
     EXPECT_EQ(file.hostName, "B.txt") << "the first in name order";
 }
 
 TEST_F(DosPaths, codePageNamesAreSpelledInUtf8OnTheHost)
 {
     pc::HostFile file;
-    ASSERT_EQ(pc::resolveFilePath(drives_, "C:\\CAF\x82.TXT", file), ok);
+    ASSERT_EQ(resolve("C:\\CAF\x82.TXT", file), ok);
     EXPECT_EQ(file.hostName, "CAF\u00e9.TXT");
 }
 
@@ -144,7 +151,7 @@ TEST_F(DosPaths, directoryLongerThanDosHoldsIsRefused)
 {
     const std::string deep = "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG\\HHHHHHHH\\X";
     pc::HostFile file;
-    EXPECT_EQ(pc::resolveFilePath(drives_, deep, file), pathNotFound);
+    EXPECT_EQ(resolve(deep, file), pathNotFound);
 }
 
 struct DirectoryCase {

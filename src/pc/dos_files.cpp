@@ -94,12 +94,18 @@ void DosFiles::giveBack(int drive, uint64_t bytes)
 uint16_t DosFiles::openHostFile(const HostFile& file, OpenFile& open)
 {
     const fs::path path = file.hostPath();
-    std::error_code ec;
-    uint64_t oldSize = 0;
-    if (file.exists) {
-        if (!fs::is_regular_file(fs::symlink_status(path, ec))) return dos_error::accessDenied;
-        oldSize = fs::file_size(path, ec);
+    if (!file.exists) {
+        // What an exclusive create makes is a new plain file: nothing to check.
+        UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (fd.get() >= 0) {
+            open.fd = std::move(fd);
+            return 0;
+        }
+        if (errno != EEXIST) return dos_error::accessDenied;
     }
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(path, ec))) return dos_error::accessDenied;
+    const uint64_t oldSize = fs::file_size(path, ec);
     UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
     struct stat status {};
     if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return dos_error::accessDenied;
@@ -113,7 +119,7 @@ uint16_t DosFiles::create(platform::Registers& regs)
     std::string name;
     HostFile file;
     if (!readName(regs, name)) return fail(regs, dos_error::pathNotFound);
-    if (uint16_t error = resolveFilePath(drives_, name, file)) return fail(regs, error);
+    if (uint16_t error = resolveFilePath(drives_, listings_, name, file)) return fail(regs, error);
     uint16_t handle = firstHandle;
     while (handle < handleLimit && files_[handle]) ++handle;
     if (handle == handleLimit) return fail(regs, dos_error::tooManyOpenFiles);
@@ -128,6 +134,8 @@ uint16_t DosFiles::create(platform::Registers& regs)
         open.target = Target::absentDevice;
     } else if (uint16_t error = openHostFile(file, open)) {
         return fail(regs, error);
+    } else {
+        listings_.added(file.folder, file.hostName);
     }
     files_[handle] = std::move(open);
     regs.ax = handle;
@@ -210,7 +218,7 @@ uint16_t DosFiles::remove(platform::Registers& regs)
     std::string name;
     HostFile file;
     if (!readName(regs, name)) return fail(regs, dos_error::pathNotFound);
-    if (uint16_t error = resolveFilePath(drives_, name, file)) return fail(regs, error);
+    if (uint16_t error = resolveFilePath(drives_, listings_, name, file)) return fail(regs, error);
     if (!file.device.empty()) return fail(regs, dos_error::accessDenied);
     if (!file.exists) return fail(regs, dos_error::fileNotFound);
     const fs::path path = file.hostPath();
@@ -218,6 +226,7 @@ uint16_t DosFiles::remove(platform::Registers& regs)
     if (!fs::is_regular_file(fs::symlink_status(path, ec))) return fail(regs, dos_error::accessDenied);
     const uint64_t size = fs::file_size(path, ec);
     if (::unlink(path.c_str()) != 0) return fail(regs, dos_error::accessDenied);
+    listings_.removed(file.folder, file.hostName);
     giveBack(file.drive, ec ? 0 : size);
     return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "dos_drives.h"
 #include "dos_path.h"
+#include "folder_listings.h"
 #include "memory.h"
 #include "platform/registers.h"
 
@@ -52,6 +53,9 @@ public:
     using ConsoleWriter = std::function<void(std::span<const uint8_t>)>;
     void setConsoleWriter(ConsoleWriter writer) { consoleWriter_ = std::move(writer); }
 
+    // Forgets what DOS knows of the host folders, as before a disk may change.
+    void forgetListings() { listings_.forget(); }
+
     // Closes every file, as DOS does when a program ends.
     void closeAll();
     ~DosFiles() { closeAll(); }
@@ -83,6 +87,7 @@ private:
     Memory& memory_;
     const DosDrives& drives_;
     DriveFreeSpace freeSpace_;
+    FolderListings listings_;
     std::array<std::optional<OpenFile>, handleLimit> files_;
     ConsoleWriter consoleWriter_;
 };

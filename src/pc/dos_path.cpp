@@ -1,10 +1,7 @@
 #include "dos_path.h"
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <cctype>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -135,35 +132,6 @@ std::string hostForm(std::string_view dosName)
     return host;
 }
 
-// `name` upper-cased is `wanted`, compared in place: a listing is searched
-// at every create.
-bool upperCaseEquals(std::string_view name, std::string_view wanted)
-{
-    return name.size() == wanted.size() && std::equal(name.begin(), name.end(), wanted.begin(), [](char n, char w) {
-               return std::toupper(static_cast<unsigned char>(n)) == static_cast<unsigned char>(w);
-           });
-}
-
-struct CloseFolder {
-    void operator()(DIR* folder) const { ::closedir(folder); }
-};
-
-// The entry of `folder` that is `wanted` without regard to case: the exact
-// spelling first, else the first in name order, so the choice never varies.
-std::optional<std::string> matchEntry(const fs::path& folder, const std::string& wanted)
-{
-    std::optional<std::string> found;
-    const std::unique_ptr<DIR, CloseFolder> listing(::opendir(folder.c_str()));
-    if (!listing) return found;
-    while (const dirent* entry = ::readdir(listing.get())) {
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        if (name == wanted) return std::string(name);
-        if (upperCaseEquals(name, wanted) && (!found || name < *found)) found = std::string(name);
-    }
-    return found;
-}
-
 bool isWithin(const fs::path& root, const fs::path& path)
 {
     return std::mismatch(root.begin(), root.end(), path.begin(), path.end()).first == root.end();
@@ -171,9 +139,9 @@ bool isWithin(const fs::path& root, const fs::path& path)
 
 // Steps from `folder` into its subfolder `dosName`. A link counts only when
 // it leads to a folder inside the root.
-uint16_t enterFolder(const fs::path& root, fs::path& folder, const std::string& dosName)
+uint16_t enterFolder(FolderListings& listings, const fs::path& root, fs::path& folder, const std::string& dosName)
 {
-    const std::optional<std::string> host = matchEntry(folder, hostForm(dosName));
+    const std::optional<std::string> host = listings.match(folder, hostForm(dosName));
     if (!host) return dos_error::pathNotFound;
     std::error_code ec;
     fs::path next = folder / *host;
@@ -186,12 +154,12 @@ uint16_t enterFolder(const fs::path& root, fs::path& folder, const std::string& 
     return 0;
 }
 
-uint16_t findFolder(const DosDrives& drives, const DosPath& path, fs::path& folder)
+uint16_t findFolder(const DosDrives& drives, FolderListings& listings, const DosPath& path, fs::path& folder)
 {
     const fs::path& root = *drives.folder(path.drive);
     folder = root;
     for (const std::string& name : path.directories) {
-        if (uint16_t error = enterFolder(root, folder, name)) return error;
+        if (uint16_t error = enterFolder(listings, root, folder, name)) return error;
     }
     return 0;
 }
@@ -207,16 +175,16 @@ std::string deviceOf(const std::string& dosName)
 
 }  // namespace
 
-uint16_t resolveFilePath(const DosDrives& drives, std::string_view dosPath, HostFile& file)
+uint16_t resolveFilePath(const DosDrives& drives, FolderListings& listings, std::string_view dosPath, HostFile& file)
 {
     DosPath path;
     if (uint16_t error = parseDosPath(drives, dosPath, true, path)) return error;
     if (joinDirectories(path.directories).size() > directoryLimit) return dos_error::pathNotFound;
     file = HostFile{};
     file.drive = path.drive;
-    if (uint16_t error = findFolder(drives, path, file.folder)) return error;
+    if (uint16_t error = findFolder(drives, listings, path, file.folder)) return error;
     file.device = deviceOf(path.file);
-    const std::optional<std::string> existing = matchEntry(file.folder, hostForm(path.file));
+    const std::optional<std::string> existing = listings.match(file.folder, hostForm(path.file));
     file.exists = existing.has_value();
     file.hostName = existing.value_or(hostForm(path.file));
     return 0;
@@ -227,7 +195,8 @@ uint16_t resolveDirectoryPath(const DosDrives& drives, std::string_view dosPath,
     DosPath path;
     if (uint16_t error = parseDosPath(drives, dosPath, false, path)) return error;
     fs::path folder;
-    if (uint16_t error = findFolder(drives, path, folder)) return error;
+    FolderListings listings;
+    if (uint16_t error = findFolder(drives, listings, path, folder)) return error;
     drive = path.drive;
     directory = joinDirectories(path.directories);
     return 0;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "dos_drives.h"
+#include "folder_listings.h"
 
 namespace pc {
 
@@ -24,9 +25,10 @@ struct HostFile {
 
 // Resolves a file path as INT 21h 3Ch and 41h take it: an optional drive,
 // "\" or "/" between names, relative to the drive's current directory,
-// 8.3 names upper-cased (longer parts cut, as DOS cuts them). 0, or the DOS
-// error (path not found for a bad name or a missing folder).
-uint16_t resolveFilePath(const DosDrives& drives, std::string_view dosPath, HostFile& file);
+// 8.3 names upper-cased (longer parts cut, as DOS cuts them); folders are
+// looked into through `listings`. 0, or the DOS error (path not found for a
+// bad name or a missing folder).
+uint16_t resolveFilePath(const DosDrives& drives, FolderListings& listings, std::string_view dosPath, HostFile& file);
 
 // Resolves a directory path the same way; gives the drive and the directory
 // in the form INT 21h 47h reports (upper case, no drive, no leading "\").

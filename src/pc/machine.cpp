@@ -48,7 +48,10 @@ Machine::Machine(MachineConfig config, Console& console, KeySource& keys)
     installService(0x21, [this](platform::Registers& r) { return dos_.handle(r); });
     installService(vectorBreakExit, [this](platform::Registers& r) { return dos_.defaultBreakExit(r); });
     installDisketteTable();
-    keyboard_.setBeforeWait([this] { presenter_.sync(); });
+    keyboard_.setBeforeWait([this] {
+        presenter_.sync();
+        files_.forgetListings();
+    });
     dos_.setBeforeConsoleOutput([this] { presenter_.sync(); });
 }
 
