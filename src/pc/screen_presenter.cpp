@@ -3,8 +3,8 @@
 namespace pc {
 
 ScreenPresenter::ScreenPresenter(const VideoService& video, Display* display, bool colours, ScreenLog* log)
-    : video_(video), display_(display), colours_(colours), log_(log), initial_(video.displayedPage()),
-      presented_(initial_)
+    : video_(video), display_(display), colours_(colours), log_(log),
+      initial_(watched() ? video.displayedPage() : TextPage{}), presented_(initial_)
 {
 }
 
@@ -12,9 +12,9 @@ ScreenPresenter::~ScreenPresenter() { finish(); }
 
 void ScreenPresenter::sync()
 {
-    // With no terminal and no log nobody sees the page: reading it would
-    // cost a whole page of cells at every console write.
-    if (display_ == nullptr && log_ == nullptr) return;
+    // Unwatched, the page is never read: that would cost a whole page of
+    // cells at every console write.
+    if (!watched()) return;
     TextPage page = video_.displayedPage();
     if (page == presented_) return;
     if (log_ != nullptr) log_->record(page);

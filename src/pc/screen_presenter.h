@@ -33,6 +33,8 @@ public:
     void finish();
 
 private:
+    // A terminal or a log sees the screen.
+    bool watched() const { return display_ != nullptr || log_ != nullptr; }
     void draw(const TextPage& page);
     void noteClipping(const TextPage& page, TerminalSize size);
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define TROVALIX_SHUFFLE_EXPANSION 1
 #endif
@@ -79,9 +80,14 @@ __attribute__((target("ssse3"))) size_t expandByGroups(std::span<const uint8_t> 
     return done;
 }
 
+// Asked once, when first needed: a compiler's own feature probe would run
+// every processor query at start, and each is slow on a virtual machine.
 bool canShuffleBytes()
 {
-    static const bool supported = __builtin_cpu_supports("ssse3");
+    static const bool supported = [] {
+        unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+        return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_SSSE3) != 0;
+    }();
     return supported;
 }
 
