@@ -31,11 +31,9 @@ struct Result {
 
 class DosFiles : public ::testing::Test {
 protected:
-    pc::MachineConfig config(std::optional<uint64_t> freeBytes = std::nullopt)
+    pc::MachineConfig config(std::optional<uint64_t> freeBytes = std::nullopt) const
     {
-        pc::MachineConfig c = testing_support::configWithDisk(std::nullopt, dir_.path().string());
-        c.freeSpace[2] = freeBytes;
-        return c;
+        return testing_support::configWithFolder(dir_.path().string(), freeBytes);
     }
 
     // Puts `text` into the program's data and points DS:DX at it.

@@ -90,11 +90,9 @@ TEST(LineFeedExpansion, copiesWhatSurelyFitsAndWritesNothingPastTheEnd)
 
 class OutputStream : public ::testing::Test {
 protected:
-    pc::MachineConfig config(std::optional<uint64_t> freeBytes = std::nullopt)
+    pc::MachineConfig config(std::optional<uint64_t> freeBytes = std::nullopt) const
     {
-        pc::MachineConfig c = testing_support::configWithDisk(std::nullopt, dir_.path().string());
-        c.freeSpace[2] = freeBytes;
-        return c;
+        return testing_support::configWithFolder(dir_.path().string(), freeBytes);
     }
 
     Bytes content(const char* name) const { return testing_support::readHostFile(dir_ / name); }

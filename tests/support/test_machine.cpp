@@ -35,6 +35,13 @@ pc::MachineConfig configWithDisk(std::optional<pc::FloppyDisk> driveA, const std
     return config;
 }
 
+pc::MachineConfig configWithFolder(const std::string& folder, std::optional<uint64_t> freeBytes)
+{
+    pc::MachineConfig config = configWithDisk(std::nullopt, folder);
+    config.freeSpace[2] = freeBytes;
+    return config;
+}
+
 TestMachine::TestMachine(pc::MachineConfig config, std::string keys)
     : keys_(std::move(keys)), machine_(std::move(config), console_, keys_)
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ pc::FloppyDisk diskFromImage(const std::vector<uint8_t>& image);
 // A machine config with the working drive C: on `folder` (the system's temp
 // folder when empty) as the current drive.
 pc::MachineConfig configWithDisk(std::optional<pc::FloppyDisk> driveA, const std::string& folder = "");
+
+// No disk, C: on `folder`, with room for `freeBytes` more when given.
+pc::MachineConfig configWithFolder(const std::string& folder, std::optional<uint64_t> freeBytes = std::nullopt);
 
 // An emulated PC with a recording console and scripted keys, attached to the
 // program with the program freshly loaded, for unit tests of program units.
