@@ -36,18 +36,12 @@ FileStream* openFile(const char* name, const char* mode);
 int putByteOutOfLine(int byte, FileStream* stream);
 
 // Hands one byte to the stream. The byte, or -1 when it cannot be written.
-// Inline, as a C runtime's putc is. With room for two bytes a CR is stored
-// in any case and kept only before a line feed, so that data full of line
-// feeds costs no branch that the processor must guess.
+// Inline, as a C runtime's putc is.
 inline int putByte(int byte, FileStream* stream)
 {
     const auto value = static_cast<uint8_t>(byte);
-    uint8_t* next = stream->next;
-    if (next >= stream->limit) return putByteOutOfLine(byte, stream);
-    *next = carriageReturn;
-    next += value == lineFeed ? 1 : 0;
-    *next++ = value;
-    stream->next = next;
+    if (stream->next >= stream->limit) return putByteOutOfLine(byte, stream);
+    stream->next = storeExpanded(stream->next, value);
     return value;
 }
 

@@ -12,19 +12,11 @@ namespace platform {
 
 namespace {
 
-// With room for two bytes a CR is stored in any case and kept only before a
-// line feed, so that data full of line feeds costs no branch that the
-// processor must guess.
 size_t expandOneByOne(std::span<const uint8_t> from, uint8_t*& to, const uint8_t* end)
 {
     uint8_t* next = to;
     size_t done = 0;
-    for (; done < from.size() && end - next >= 2; ++done) {
-        const uint8_t value = from[done];
-        *next = carriageReturn;
-        next += value == lineFeed ? 1 : 0;
-        *next++ = value;
-    }
+    for (; done < from.size() && end - next >= 2; ++done) next = storeExpanded(next, from[done]);
     to = next;
     return done;
 }
