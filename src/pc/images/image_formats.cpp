@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <vector>
 
 #include "dmk_image.h"
+#include "image_file_bytes.h"
 #include "jvc_image.h"
 #include "vdk_image.h"
 
@@ -19,7 +16,7 @@ namespace pc {
 namespace {
 
 // No CoCo image comes near this; a larger file is not a floppy image.
-constexpr std::streamsize largestImage = 16 * 1024 * 1024;
+constexpr size_t largestImage = 16 * 1024 * 1024;
 
 const std::array formats{
     ImageFormat{"jvc", "JVC or raw sector dump (.dsk, .jvc, .os9), any header, one or two sides", probeJvc,
@@ -77,34 +74,9 @@ const ImageFormat* detectImageFormat(std::span<const uint8_t> image, std::string
 
 std::optional<FloppyDisk> loadImageFile(const std::string& path, std::string& error)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = path + ": cannot open image: " + std::strerror(errno);
-        return std::nullopt;
-    }
-    // Read straight into the vector, a chunk at a time, so a huge file is
-    // refused before it is all in memory.
-    constexpr std::streamsize chunk = 65536;
-    std::vector<uint8_t> bytes;
-    std::error_code sizeUnknown;
-    const uintmax_t expected = std::filesystem::file_size(path, sizeUnknown);
-    if (!sizeUnknown) bytes.reserve(static_cast<size_t>(std::min<uintmax_t>(expected, largestImage) + chunk));
-    for (std::streamsize got = chunk; got == chunk;) {
-        const size_t used = bytes.size();
-        bytes.resize(used + chunk);
-        file.read(reinterpret_cast<char*>(bytes.data() + used), chunk);
-        got = file.gcount();
-        bytes.resize(used + static_cast<size_t>(got));
-        if (static_cast<std::streamsize>(bytes.size()) > largestImage) {
-            error = path + ": too large for a floppy image";
-            return std::nullopt;
-        }
-    }
-    if (file.bad()) {
-        error = path + ": cannot read image";
-        return std::nullopt;
-    }
-    return loadImage(bytes, path, error);
+    const ImageFileBytes file(path, largestImage, error);
+    if (!file.read()) return std::nullopt;
+    return loadImage(file.bytes(), path, error);
 }
 
 std::optional<FloppyDisk> loadImage(std::span<const uint8_t> bytes, const std::string& name, std::string& error)
