@@ -39,27 +39,6 @@ uint16_t refusal(int hostError, platform::Registers& regs)
 
 }  // namespace
 
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept
-{
-    if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = other.release();
-    }
-    return *this;
-}
-
-UniqueFd::~UniqueFd()
-{
-    if (fd_ >= 0) ::close(fd_);
-}
-
-int UniqueFd::release()
-{
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-}
-
 DosFiles::DosFiles(Memory& memory, const DosDrives& drives, DriveFreeSpace freeSpace)
     : memory_(memory), drives_(drives), freeSpace_(freeSpace)
 {

@@ -10,25 +10,11 @@
 #include "dos_drives.h"
 #include "dos_path.h"
 #include "folder_listings.h"
+#include "images/unique_fd.h"
 #include "memory.h"
 #include "platform/registers.h"
 
 namespace pc {
-
-// A host file descriptor, closed when it goes.
-class UniqueFd {
-public:
-    explicit UniqueFd(int fd = -1) : fd_(fd) {}
-    UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept;
-    ~UniqueFd();
-    int get() const { return fd_; }
-    // Gives the descriptor up, for a close whose result matters.
-    int release();
-
-private:
-    int fd_;
-};
 
 // Free room per DOS drive, in bytes; a drive without a value has what its
 // host folder has.
