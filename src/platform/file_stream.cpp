@@ -1,6 +1,5 @@
 #include "file_stream.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
