@@ -6,8 +6,8 @@
 
 #include "driver/main_run.h"
 #include "driver/program_load.h"
-#include "pc/console.h"
-#include "pc/keyboard.h"
+#include "pc/host/console.h"
+#include "pc/host/keyboard.h"
 #include "pc/machine.h"
 
 namespace fuzzing {

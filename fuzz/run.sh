@@ -17,7 +17,7 @@ if ! command -v clang++ >/dev/null || ! clang++ -fsanitize=fuzzer "$probe/probe.
 fi
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTROVALIX_SANITIZE=ON -DTROVALIX_FUZZ=ON -DTROVALIX_TESTS=OFF
+    -DTROVALIX_SANITIZE=ON -DTROVALIX_WERROR=ON -DTROVALIX_FUZZ=ON -DTROVALIX_TESTS=OFF
 cmake --build "$build" -j"$(nproc)" --target fuzz_images fuzz_command_line fuzz-seeds
 
 seeds="$build/seeds"

@@ -7,10 +7,10 @@
 
 #include "driver/main_run.h"
 #include "driver/program_load.h"
-#include "pc/break_state.h"
-#include "pc/console.h"
-#include "pc/host_terminal.h"
-#include "pc/keyboard.h"
+#include "pc/dos/break_state.h"
+#include "pc/host/console.h"
+#include "pc/host/host_terminal.h"
+#include "pc/host/keyboard.h"
 #include "pc/machine.h"
 #include "pc/startup.h"
 

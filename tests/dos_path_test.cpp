@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "pc/dos_path.h"
+#include "pc/dos/dos_path.h"
 #include "support/run_binary.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // machinery of DOS, the keyboard, the console and the command tail.
 #include <gtest/gtest.h>
 
-#include "pc/console.h"
+#include "pc/host/console.h"
 #include "pc/machine.h"
-#include "pc/program_exit.h"
+#include "pc/dos/program_exit.h"
 #include "platform/bios.h"
 #include "support/run_binary.h"
 #include "support/test_machine.h"

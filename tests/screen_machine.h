@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "driver/program_load.h"
-#include "pc/cp437.h"
-#include "pc/keyboard.h"
+#include "pc/host/cp437.h"
+#include "pc/host/keyboard.h"
 #include "pc/machine.h"
-#include "pc/text_page.h"
+#include "pc/host/text_page.h"
 #include "platform/pc.h"
 #include "screen/screen_state.h"
 #include "support/test_machine.h"

@@ -7,12 +7,12 @@
 #include <optional>
 
 #include "coco_disk_builder.h"
-#include "pc/display.h"
-#include "pc/memory.h"
-#include "pc/screen_log.h"
-#include "pc/screen_presenter.h"
-#include "pc/terminal_drawing.h"
-#include "pc/video_service.h"
+#include "pc/host/display.h"
+#include "pc/memory/memory.h"
+#include "pc/host/screen_log.h"
+#include "pc/host/screen_presenter.h"
+#include "pc/host/terminal_drawing.h"
+#include "pc/bios/video_service.h"
 #include "screen_log_reader.h"
 #include "support/run_binary.h"
 

@@ -2,7 +2,7 @@
 // pages, cursors, cell reads and writes, the scroll that blanks a window.
 #include <gtest/gtest.h>
 
-#include "pc/video_service.h"
+#include "pc/bios/video_service.h"
 #include "platform/bios.h"
 #include "support/test_machine.h"
 

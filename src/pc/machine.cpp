@@ -4,15 +4,13 @@
 #include <exception>
 #include <stdexcept>
 
-#include "program_exit.h"
+#include "pc/bios/diskette_table.h"
+#include "pc/dos/program_exit.h"
 
 namespace pc {
 
 namespace {
 
-// The diskette parameter table of a PC BIOS; byte 3 is the sector size code.
-constexpr std::array<uint8_t, 11> disketteTable{0xDF, 0x02, 0x25, 0x02, 0x12, 0x1B, 0xFF, 0x6C, 0xF6, 0x0F, 0x08};
-constexpr uint8_t vectorDisketteTable = 0x1E;
 constexpr uint8_t vectorBreakExit = 0x23;
 
 // The arena starts at its first segment and never reaches video memory.
@@ -32,7 +30,7 @@ Machine::Machine(MachineConfig config, Console& console, KeySource& keys)
       display_(config.presenter.hostTerminal ? openHostDisplay(config.presenter.colour) : nullptr),
       screenLog_(config.presenter.screenLog.empty() ? nullptr : std::make_unique<ScreenLog>(config.presenter.screenLog)),
       presenter_(video_, display_.get(), config.presenter.colour != ColourChoice::never, screenLog_.get()),
-      keyboard_(keys, breaks_),
+      keyboard_(keys, [this] { breaks_.raise(); }),
       arena_(memory_, memory_map::arenaFirstSegment, arenaParagraphs(config.memoryKib)),
       files_(memory_, drives_, config.freeSpace),
       dos_(*this, memory_, console, drives_, breaks_, config.dosVersion, arena_, files_)
@@ -47,7 +45,7 @@ Machine::Machine(MachineConfig config, Console& console, KeySource& keys)
     installService(0x16, [this](platform::Registers& r) { return keyboard_.handle(r); });
     installService(0x21, [this](platform::Registers& r) { return dos_.handle(r); });
     installService(vectorBreakExit, [this](platform::Registers& r) { return dos_.defaultBreakExit(r); });
-    installDisketteTable();
+    installDisketteTable(memory_);
     keyboard_.setBeforeWait([this] {
         presenter_.sync();
         files_.forgetListings();
@@ -58,13 +56,6 @@ Machine::Machine(MachineConfig config, Console& console, KeySource& keys)
 void Machine::installService(uint8_t number, platform::NativeRoutine routine)
 {
     memory_.setVector(number, placeRoutine(std::move(routine)));
-}
-
-void Machine::installDisketteTable()
-{
-    const platform::FarPtr table{memory_map::romSegment, memory_map::disketteTableOffset};
-    memory_.write(table.linear(), disketteTable);
-    memory_.setVector(vectorDisketteTable, table);
 }
 
 platform::FarPtr Machine::placeRoutine(platform::NativeRoutine routine)

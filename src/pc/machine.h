@@ -8,19 +8,19 @@
 #include <unordered_map>
 #include <vector>
 
-#include "break_state.h"
-#include "console.h"
-#include "disk_service.h"
-#include "dos_drives.h"
-#include "dos_files.h"
-#include "dos_kernel.h"
-#include "keyboard.h"
-#include "keyboard_service.h"
-#include "dos_memory.h"
-#include "memory.h"
+#include "pc/dos/break_state.h"
+#include "pc/host/console.h"
+#include "pc/bios/disk_service.h"
+#include "pc/dos/dos_drives.h"
+#include "pc/dos/dos_files.h"
+#include "pc/dos/dos_kernel.h"
+#include "pc/host/keyboard.h"
+#include "pc/bios/keyboard_service.h"
+#include "pc/dos/dos_memory.h"
+#include "pc/memory/memory.h"
 #include "platform/pc.h"
-#include "screen_presenter.h"
-#include "video_service.h"
+#include "pc/host/screen_presenter.h"
+#include "pc/bios/video_service.h"
 
 namespace pc {
 
@@ -57,14 +57,12 @@ public:
 
     Memory& ram() { return memory_; }
     DiskService& disk() { return disk_; }
-    DosKernel& dos() { return dos_; }
     DosFiles& files() { return files_; }
     VideoService& video() { return video_; }
     BreakState& breaks() { return breaks_; }
 
 private:
     void installService(uint8_t number, platform::NativeRoutine routine);
-    void installDisketteTable();
 
     Memory memory_;
     std::unordered_map<uint32_t, platform::NativeRoutine> routines_;

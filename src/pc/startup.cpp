@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "images/image_format.h"
+#include "pc/images/image_format.h"
 
 namespace pc {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/console.h"
-#include "pc/keyboard.h"
+#include "pc/host/console.h"
+#include "pc/host/keyboard.h"
 #include "pc/machine.h"
 
 namespace testing_support {

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "unique_fd.h"
+#include "pc/host/unique_fd.h"
 
 namespace pc {
 

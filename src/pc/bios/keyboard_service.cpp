@@ -16,7 +16,7 @@ uint16_t KeyboardService::handle(platform::Registers& regs)
     if (!key) {
         // End of input or a break key: DOS sees a break, and the wait ends
         // as though Enter had been pressed, so nothing can hang here.
-        breaks_.raise();
+        breakKey_();
         regs.ax = enterKey;
         return 0;
     }

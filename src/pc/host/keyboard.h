@@ -26,7 +26,6 @@ class ScriptedKeys : public KeySource {
 public:
     explicit ScriptedKeys(std::string keys) : keys_(std::move(keys)) {}
     std::optional<uint8_t> readKey() override;
-    size_t keysRead() const { return position_; }
 
 private:
     std::string keys_;

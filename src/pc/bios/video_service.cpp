@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "memory_map.h"
+#include "pc/memory/memory_map.h"
 
 namespace pc {
 

@@ -5,7 +5,6 @@
 #include "host_display.h"
 #include "screen_log.h"
 #include "text_page.h"
-#include "video_service.h"
 
 namespace pc {
 
@@ -23,7 +22,7 @@ struct PresenterConfig {
 class ScreenPresenter {
 public:
     // `display` and `log` may be null and must outlive the presenter.
-    ScreenPresenter(const VideoService& video, Display* display, bool colours, ScreenLog* log);
+    ScreenPresenter(const PageSource& video, Display* display, bool colours, ScreenLog* log);
     ~ScreenPresenter();
     ScreenPresenter(const ScreenPresenter&) = delete;
     ScreenPresenter& operator=(const ScreenPresenter&) = delete;
@@ -38,7 +37,7 @@ private:
     void draw(const TextPage& page);
     void noteClipping(const TextPage& page, TerminalSize size);
 
-    const VideoService& video_;
+    const PageSource& video_;
     Display* display_;
     bool colours_;
     ScreenLog* log_;

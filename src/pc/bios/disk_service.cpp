@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "diskette_table.h"
+
 namespace pc {
 
 namespace {
@@ -12,8 +14,6 @@ constexpr uint8_t statusSectorNotFound = 0x04;
 constexpr uint8_t statusDmaBoundary = 0x09;
 constexpr uint8_t statusTimeout = 0x80;
 
-constexpr uint8_t vectorDisketteTable = 0x1E;
-constexpr uint16_t sizeCodeOffset = 3;
 
 uint16_t fail(platform::Registers& regs, uint8_t status, uint8_t transferred = 0)
 {
@@ -63,7 +63,7 @@ uint16_t DiskService::handle(platform::Registers& regs)
 // geometry switch takes effect at once.
 uint8_t DiskService::sectorSizeCode() const
 {
-    return memory_.byte(memory_.vector(vectorDisketteTable) + sizeCodeOffset);
+    return memory_.byte(memory_.vector(disketteTableVector) + disketteTableSizeCode);
 }
 
 std::optional<uint8_t> DiskService::injectedFault(int drive, int track, int firstSector, int count)

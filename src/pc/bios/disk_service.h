@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "images/floppy_disk.h"
-#include "memory.h"
+#include "pc/images/floppy_disk.h"
+#include "pc/memory/memory.h"
 #include "platform/registers.h"
 
 namespace pc {

@@ -3,11 +3,11 @@
 #include <functional>
 
 #include "break_state.h"
-#include "console.h"
+#include "pc/host/console.h"
 #include "dos_drives.h"
 #include "dos_files.h"
 #include "dos_memory.h"
-#include "memory.h"
+#include "pc/memory/memory.h"
 #include "platform/pc.h"
 #include "platform/registers.h"
 

@@ -22,4 +22,11 @@ struct TextPage {
     bool operator==(const TextPage&) const = default;
 };
 
+// Whatever shows a text page: the video adapter, for the presenter.
+class PageSource {
+public:
+    virtual ~PageSource() = default;
+    virtual TextPage displayedPage() const = 0;
+};
+
 }  // namespace pc

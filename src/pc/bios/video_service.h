@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <map>
 
-#include "memory.h"
+#include "pc/memory/memory.h"
 #include "platform/registers.h"
-#include "text_page.h"
+#include "pc/host/text_page.h"
 
 namespace pc {
 
@@ -21,7 +21,7 @@ struct VideoMode {
 
 // INT 10h, the video service, over text memory and the video part of the
 // BIOS data area, where the mode, page size, page and cursors live.
-class VideoService {
+class VideoService : public PageSource {
 public:
     // Modes 3 (80 x 25 colour), 1 (40 x 25 colour) and 7 (80 x 25 mono).
     VideoService(Memory& memory, uint8_t mode);
@@ -29,7 +29,7 @@ public:
     uint16_t handle(platform::Registers& regs);
 
     // The displayed page as it stands.
-    TextPage displayedPage() const;
+    TextPage displayedPage() const override;
 
     // How often each function (AH) has been called, for tests.
     int calls(uint8_t function) const;

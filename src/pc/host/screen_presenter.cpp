@@ -2,7 +2,7 @@
 
 namespace pc {
 
-ScreenPresenter::ScreenPresenter(const VideoService& video, Display* display, bool colours, ScreenLog* log)
+ScreenPresenter::ScreenPresenter(const PageSource& video, Display* display, bool colours, ScreenLog* log)
     : video_(video), display_(display), colours_(colours), log_(log),
       initial_(watched() ? video.displayedPage() : TextPage{}), presented_(initial_)
 {

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "memory.h"
+#include "pc/memory/memory.h"
 #include "platform/registers.h"
 
 namespace pc {

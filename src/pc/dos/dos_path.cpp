@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "cp437.h"
+#include "pc/host/cp437.h"
 #include "dos_errors.h"
 
 namespace pc {

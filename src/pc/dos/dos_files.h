@@ -10,8 +10,8 @@
 #include "dos_drives.h"
 #include "dos_path.h"
 #include "folder_listings.h"
-#include "images/unique_fd.h"
-#include "memory.h"
+#include "pc/host/unique_fd.h"
+#include "pc/memory/memory.h"
 #include "platform/registers.h"
 
 namespace pc {

@@ -2,8 +2,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "break_state.h"
-#include "keyboard.h"
+#include "pc/host/keyboard.h"
 #include "platform/registers.h"
 
 namespace pc {
@@ -11,7 +10,8 @@ namespace pc {
 // INT 16h, the keyboard service.
 class KeyboardService {
 public:
-    KeyboardService(KeySource& keys, BreakState& breaks) : keys_(keys), breaks_(breaks) {}
+    // `breakKey` is what a break key does: DOS takes it for Ctrl-Break.
+    KeyboardService(KeySource& keys, std::function<void()> breakKey) : keys_(keys), breakKey_(std::move(breakKey)) {}
 
     uint16_t handle(platform::Registers& regs);
 
@@ -20,7 +20,7 @@ public:
 
 private:
     KeySource& keys_;
-    BreakState& breaks_;
+    std::function<void()> breakKey_;
     std::function<void()> beforeWait_;
 };
 
