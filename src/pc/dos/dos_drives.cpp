@@ -14,30 +14,29 @@ bool validLetter(char letter) { return std::isalpha(static_cast<unsigned char>(l
 
 }  // namespace
 
-bool DosDrives::mount(char letter, const std::filesystem::path& folder, std::string& error)
+bool DosDrives::mount(char letter, const std::string& folder, std::string& error)
 {
     if (!validLetter(letter)) {
         error = std::string("not a drive letter: ") + letter;
         return false;
     }
-    std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec)) {
-        error = folder.string() + ": not a folder";
+    std::shared_ptr<HostFolder> root = openRootFolder(folder, error);
+    return root && mount(letter, std::move(root), error);
+}
+
+bool DosDrives::mount(char letter, std::shared_ptr<HostFolder> root, std::string& error)
+{
+    if (!validLetter(letter)) {
+        error = std::string("not a drive letter: ") + letter;
         return false;
     }
-    // Resolved once: every DOS path is later checked against this root.
-    const std::filesystem::path root = std::filesystem::canonical(folder, ec);
-    if (ec) {
-        error = folder.string() + ": " + ec.message();
-        return false;
-    }
-    folders_[static_cast<size_t>(driveIndex(letter))] = root;
+    folders_[static_cast<size_t>(driveIndex(letter))] = std::move(root);
     return true;
 }
 
 bool DosDrives::exists(int drive) const
 {
-    return drive >= 0 && drive < letters && (drive < 2 || folders_[static_cast<size_t>(drive)].has_value());
+    return drive >= 0 && drive < letters && (drive < 2 || folders_[static_cast<size_t>(drive)] != nullptr);
 }
 
 bool DosDrives::setCurrent(const std::string& dosPath, std::string& error)

@@ -1,9 +1,5 @@
 #include "dos_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <vector>
@@ -14,8 +10,6 @@
 namespace pc {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr uint32_t pathBufferLimit = 128;
 constexpr size_t gatherLimit = 64 * 1024;
@@ -72,24 +66,19 @@ void DosFiles::giveBack(int drive, uint64_t bytes)
 // and no open can hang.
 uint16_t DosFiles::openHostFile(const HostFile& file, OpenFile& open)
 {
-    const fs::path path = file.hostPath();
+    int error = 0;
     if (!file.exists) {
         // What an exclusive create makes is a new plain file: nothing to check.
-        UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-        if (fd.get() >= 0) {
-            open.fd = std::move(fd);
-            return 0;
-        }
-        if (errno != EEXIST) return dos_error::accessDenied;
+        open.writer = file.folder->createExclusive(file.hostName, error);
+        if (open.writer) return 0;
+        if (error != EEXIST) return dos_error::accessDenied;
     }
-    std::error_code ec;
-    if (!fs::is_regular_file(fs::symlink_status(path, ec))) return dos_error::accessDenied;
-    const uint64_t oldSize = fs::file_size(path, ec);
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
-    struct stat status {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return dos_error::accessDenied;
-    giveBack(file.drive, ec ? 0 : oldSize);
-    open.fd = std::move(fd);
+    uint64_t oldSize = 0;
+    open.writer = file.folder->rewrite(file.hostName, oldSize, error);
+    // Gone since DOS looked: another writer removed it.
+    if (!open.writer && error == ENOENT) open.writer = file.folder->createExclusive(file.hostName, error);
+    if (!open.writer) return dos_error::accessDenied;
+    giveBack(file.drive, oldSize);
     return 0;
 }
 
@@ -114,7 +103,7 @@ uint16_t DosFiles::create(platform::Registers& regs)
     } else if (uint16_t error = openHostFile(file, open)) {
         return fail(regs, error);
     } else {
-        listings_.added(file.folder, file.hostName);
+        listings_.added(*file.folder, file.hostName);
     }
     files_[handle] = std::move(open);
     regs.ax = handle;
@@ -169,13 +158,7 @@ uint16_t DosFiles::writeHostFile(OpenFile& file, platform::Registers& regs)
 
 void DosFiles::passGathered(OpenFile& file)
 {
-    size_t done = 0;
-    while (done < file.gathered.size() && file.hostError == 0) {
-        const ssize_t n = ::write(file.fd.get(), file.gathered.data() + done, file.gathered.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) file.hostError = n < 0 ? errno : ENOSPC;
-        else done += static_cast<size_t>(n);
-    }
+    if (file.hostError == 0 && !file.gathered.empty()) file.hostError = file.writer->write(file.gathered);
     file.gathered.clear();
 }
 
@@ -185,10 +168,9 @@ uint16_t DosFiles::close(platform::Registers& regs)
     if (file == nullptr) return fail(regs, dos_error::invalidHandle);
     if (file->target == Target::hostFile) passGathered(*file);
     const bool passed = file->hostError == 0;
-    const int fd = file->fd.release();
-    files_[regs.bx].reset();
     // The host may report a failed write only now; the file is closed anyway.
-    const bool closed = fd < 0 || ::close(fd) == 0 || errno == EINTR;
+    const bool closed = !file->writer || file->writer->close() == 0;
+    files_[regs.bx].reset();
     return passed && closed ? 0 : fail(regs, dos_error::writeFault);
 }
 
@@ -200,13 +182,11 @@ uint16_t DosFiles::remove(platform::Registers& regs)
     if (uint16_t error = resolveFilePath(drives_, listings_, name, file)) return fail(regs, error);
     if (!file.device.empty()) return fail(regs, dos_error::accessDenied);
     if (!file.exists) return fail(regs, dos_error::fileNotFound);
-    const fs::path path = file.hostPath();
-    std::error_code ec;
-    if (!fs::is_regular_file(fs::symlink_status(path, ec))) return fail(regs, dos_error::accessDenied);
-    const uint64_t size = fs::file_size(path, ec);
-    if (::unlink(path.c_str()) != 0) return fail(regs, dos_error::accessDenied);
-    listings_.removed(file.folder, file.hostName);
-    giveBack(file.drive, ec ? 0 : size);
+    const EntryStatus status = file.folder->status(file.hostName);
+    if (status.kind != EntryKind::file) return fail(regs, dos_error::accessDenied);
+    if (file.folder->remove(file.hostName) != 0) return fail(regs, dos_error::accessDenied);
+    listings_.removed(*file.folder, file.hostName);
+    giveBack(file.drive, status.size);
     return 0;
 }
 

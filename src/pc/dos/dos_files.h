@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,7 +11,7 @@
 #include "dos_drives.h"
 #include "dos_path.h"
 #include "folder_listings.h"
-#include "pc/host/unique_fd.h"
+#include "pc/host/host_folder.h"
 #include "pc/memory/memory.h"
 #include "platform/registers.h"
 
@@ -54,7 +55,7 @@ private:
     enum class Target { hostFile, console, nul, absentDevice };
     struct OpenFile {
         Target target = Target::hostFile;
-        UniqueFd fd;
+        std::unique_ptr<HostFileWriter> writer;
         int drive = 0;
         uint32_t taken = 0;
         // Blocks not yet passed to the host, and the host's refusal of an

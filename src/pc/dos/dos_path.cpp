@@ -12,8 +12,6 @@ namespace pc {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr size_t nameLimit = 8;
 constexpr size_t extensionLimit = 3;
 constexpr size_t directoryLimit = 63;
@@ -132,34 +130,23 @@ std::string hostForm(std::string_view dosName)
     return host;
 }
 
-bool isWithin(const fs::path& root, const fs::path& path)
+// Steps from `folder` into its subfolder `dosName`.
+uint16_t enterFolder(FolderListings& listings, std::shared_ptr<HostFolder>& folder, const std::string& dosName)
 {
-    return std::mismatch(root.begin(), root.end(), path.begin(), path.end()).first == root.end();
-}
-
-// Steps from `folder` into its subfolder `dosName`. A link counts only when
-// it leads to a folder inside the root.
-uint16_t enterFolder(FolderListings& listings, const fs::path& root, fs::path& folder, const std::string& dosName)
-{
-    const std::optional<std::string> host = listings.match(folder, hostForm(dosName));
+    const std::optional<std::string> host = listings.match(*folder, hostForm(dosName));
     if (!host) return dos_error::pathNotFound;
-    std::error_code ec;
-    fs::path next = folder / *host;
-    if (fs::is_symlink(fs::symlink_status(next, ec))) {
-        next = fs::canonical(next, ec);
-        if (ec || !isWithin(root, next)) return dos_error::pathNotFound;
-    }
-    if (!fs::is_directory(fs::symlink_status(next, ec))) return dos_error::pathNotFound;
-    folder = next;
+    std::shared_ptr<HostFolder> next = folder->openFolder(*host);
+    if (!next) return dos_error::pathNotFound;
+    folder = std::move(next);
     return 0;
 }
 
-uint16_t findFolder(const DosDrives& drives, FolderListings& listings, const DosPath& path, fs::path& folder)
+uint16_t findFolder(const DosDrives& drives, FolderListings& listings, const DosPath& path,
+                    std::shared_ptr<HostFolder>& folder)
 {
-    const fs::path& root = *drives.folder(path.drive);
-    folder = root;
+    folder = drives.folder(path.drive);
     for (const std::string& name : path.directories) {
-        if (uint16_t error = enterFolder(listings, root, folder, name)) return error;
+        if (uint16_t error = enterFolder(listings, folder, name)) return error;
     }
     return 0;
 }
@@ -184,7 +171,7 @@ uint16_t resolveFilePath(const DosDrives& drives, FolderListings& listings, std:
     file.drive = path.drive;
     if (uint16_t error = findFolder(drives, listings, path, file.folder)) return error;
     file.device = deviceOf(path.file);
-    const std::optional<std::string> existing = listings.match(file.folder, hostForm(path.file));
+    const std::optional<std::string> existing = listings.match(*file.folder, hostForm(path.file));
     file.exists = existing.has_value();
     file.hostName = existing.value_or(hostForm(path.file));
     return 0;
@@ -194,7 +181,7 @@ uint16_t resolveDirectoryPath(const DosDrives& drives, std::string_view dosPath,
 {
     DosPath path;
     if (uint16_t error = parseDosPath(drives, dosPath, false, path)) return error;
-    fs::path folder;
+    std::shared_ptr<HostFolder> folder;
     FolderListings listings;
     if (uint16_t error = findFolder(drives, listings, path, folder)) return error;
     drive = path.drive;

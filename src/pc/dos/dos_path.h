@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,12 +16,12 @@ namespace pc {
 // component.
 struct HostFile {
     int drive = 0;
-    std::filesystem::path folder;  // the host folder that holds the file
+    std::shared_ptr<HostFolder> folder;  // the host folder that holds the file
     std::string hostName;          // the host entry that matches without regard to case, else the DOS name
     bool exists = false;           // a host entry of that name exists (of any kind)
     std::string device;            // the reserved device the name stands for (CON, NUL, ...), else empty
 
-    std::filesystem::path hostPath() const { return folder / hostName; }
+    std::filesystem::path hostPath() const { return std::filesystem::path(folder->where()) / hostName; }
 };
 
 // Resolves a file path as INT 21h 3Ch and 41h take it: an optional drive,

@@ -1,10 +1,11 @@
 #pragma once
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "pc/host/host_folder.h"
 
 namespace pc {
 
@@ -19,14 +20,14 @@ public:
     // The entry of `folder` that is `wanted` without regard to case: the
     // exact spelling first, else the first in name order, so the choice
     // never varies.
-    std::optional<std::string> match(const std::filesystem::path& folder, std::string_view wanted);
+    std::optional<std::string> match(HostFolder& folder, std::string_view wanted);
 
-    void added(const std::filesystem::path& folder, const std::string& name);
-    void removed(const std::filesystem::path& folder, const std::string& name);
+    void added(HostFolder& folder, const std::string& name);
+    void removed(HostFolder& folder, const std::string& name);
     void forget() { listings_.clear(); }
 
 private:
-    std::vector<std::string>& listing(const std::filesystem::path& folder);
+    std::vector<std::string>& listing(HostFolder& folder);
 
     std::unordered_map<std::string, std::vector<std::string>> listings_;
 };

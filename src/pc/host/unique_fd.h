@@ -3,8 +3,8 @@
 
 namespace pc {
 
-// A host file descriptor, closed when it goes. Here, at the bottom of the
-// emulated PC's libraries, so that the image reader and the DOS files share it.
+// A host file descriptor, closed when it goes; the image reader and the
+// host folders share it.
 class UniqueFd {
 public:
     explicit UniqueFd(int fd = -1) : fd_(fd) {}

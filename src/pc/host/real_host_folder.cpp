@@ -1,0 +1,211 @@
+// Host folders over the file system, every call relative to a folder's own
+// descriptor, so a folder swapped for a link after it was opened cannot
+// redirect a create, a write or a delete.
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "host_folder.h"
+#include "unique_fd.h"
+
+namespace pc {
+
+namespace {
+
+// The path the host gives an open folder now; empty when it cannot tell.
+std::string descriptorPath(int fd)
+{
+    char target[4096];
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(self.c_str(), target, sizeof target);
+    return n > 0 && static_cast<size_t>(n) < sizeof target ? std::string(target, static_cast<size_t>(n)) : "";
+}
+
+class RealFileWriter : public HostFileWriter {
+public:
+    explicit RealFileWriter(UniqueFd fd) : fd_(std::move(fd)) {}
+
+    int write(std::span<const uint8_t> bytes) override
+    {
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd_.get(), bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return errno;
+            if (n == 0) return ENOSPC;
+            done += static_cast<size_t>(n);
+        }
+        return 0;
+    }
+
+    int close() override
+    {
+        const int fd = fd_.release();
+        return fd < 0 || ::close(fd) == 0 || errno == EINTR ? 0 : errno;
+    }
+
+private:
+    UniqueFd fd_;
+};
+
+class RealFolder : public HostFolder {
+public:
+    // `root` is the drive's root folder; `fromRoot` the path of this folder
+    // below it, as DOS walked it.
+    RealFolder(std::shared_ptr<const UniqueFd> root, std::string fromRoot, UniqueFd fd)
+        : root_(std::move(root)), fromRoot_(std::move(fromRoot)), fd_(std::move(fd))
+    {
+    }
+
+    std::vector<std::string> list() override
+    {
+        std::vector<std::string> names;
+        // A folder that cannot be read lists nothing: no name in it matches.
+        const int listing = ::openat(fd_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (listing < 0) return names;
+        DIR* folder = ::fdopendir(listing);
+        if (folder == nullptr) {
+            ::close(listing);
+            return names;
+        }
+        while (const dirent* entry = ::readdir(folder)) {
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..") names.emplace_back(name);
+        }
+        ::closedir(folder);
+        return names;
+    }
+
+    EntryStatus status(const std::string& name) override
+    {
+        struct stat entry {};
+        if (::fstatat(fd_.get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) return {};
+        if (S_ISREG(entry.st_mode)) return {EntryKind::file, static_cast<uint64_t>(entry.st_size)};
+        if (S_ISDIR(entry.st_mode)) return {EntryKind::folder, 0};
+        if (S_ISLNK(entry.st_mode)) return {EntryKind::link, 0};
+        return {EntryKind::other, 0};
+    }
+
+    std::shared_ptr<HostFolder> openFolder(const std::string& name) override
+    {
+        std::string path = fromRoot_.empty() ? name : fromRoot_ + "/" + name;
+        UniqueFd fd(openBeneathRoot(path));
+        // The kernel takes every absolute link for a way out; one that
+        // names a folder inside the root is followed as its path below it.
+        if (fd.get() < 0 && errno == EXDEV && insideRoot(name, path)) fd = UniqueFd(openBeneathRoot(path));
+        if (fd.get() < 0) return nullptr;
+        return std::make_shared<RealFolder>(root_, path, std::move(fd));
+    }
+
+    std::unique_ptr<HostFileWriter> createExclusive(const std::string& name, int& error) override
+    {
+        UniqueFd fd(::openat(fd_.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (fd.get() < 0) {
+            error = errno;
+            return nullptr;
+        }
+        return std::make_unique<RealFileWriter>(std::move(fd));
+    }
+
+    // Opened without truncating and checked by its handle first: a pipe or
+    // a device under the name neither blocks the open nor gets emptied.
+    std::unique_ptr<HostFileWriter> rewrite(const std::string& name, uint64_t& oldSize, int& error) override
+    {
+        UniqueFd fd(::openat(fd_.get(), name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat file {};
+        if (fd.get() < 0 || ::fstat(fd.get(), &file) != 0) {
+            error = errno;
+            return nullptr;
+        }
+        if (!S_ISREG(file.st_mode)) {
+            error = EACCES;
+            return nullptr;
+        }
+        if (::ftruncate(fd.get(), 0) != 0) {
+            error = errno;
+            return nullptr;
+        }
+        oldSize = static_cast<uint64_t>(file.st_size);
+        return std::make_unique<RealFileWriter>(std::move(fd));
+    }
+
+    int rename(const std::string& from, const std::string& to) override
+    {
+        return ::renameat(fd_.get(), from.c_str(), fd_.get(), to.c_str()) == 0 ? 0 : errno;
+    }
+
+    int remove(const std::string& name) override { return ::unlinkat(fd_.get(), name.c_str(), 0) == 0 ? 0 : errno; }
+
+    std::string where() const override
+    {
+        const std::string path = descriptorPath(fd_.get());
+        return path.empty() ? fromRoot_ : path;
+    }
+
+private:
+    // `name` is an absolute link to a place below the root; gives that
+    // place's path from the root.
+    bool insideRoot(const std::string& name, std::string& path) const
+    {
+        char target[4096];
+        const ssize_t n = ::readlinkat(fd_.get(), name.c_str(), target, sizeof target);
+        if (n <= 0 || target[0] != '/' || static_cast<size_t>(n) == sizeof target) return false;
+        const std::string root = descriptorPath(root_->get()) + "/";
+        const std::string_view link(target, static_cast<size_t>(n));
+        if (link.size() <= root.size() || link.substr(0, root.size()) != root) return false;
+        path = std::string(link.substr(root.size()));
+        return true;
+    }
+
+    // The kernel resolves the whole path beneath the root in one step: a
+    // link is followed only while it stays inside. Without openat2, the
+    // path is walked a folder at a time and links are refused.
+    int openBeneathRoot(const std::string& path) const
+    {
+        open_how how{};
+        how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+        const long fd = ::syscall(SYS_openat2, root_->get(), path.c_str(), &how, sizeof how);
+        if (fd >= 0 || errno != ENOSYS) return static_cast<int>(fd);
+        return walkWithoutLinks(path);
+    }
+
+    int walkWithoutLinks(const std::string& path) const
+    {
+        UniqueFd folder(::dup(root_->get()));
+        size_t start = 0;
+        while (folder.get() >= 0 && start <= path.size()) {
+            const size_t slash = std::min(path.find('/', start), path.size());
+            const std::string name = path.substr(start, slash - start);
+            folder = UniqueFd(::openat(folder.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            start = slash + 1;
+        }
+        return folder.release();
+    }
+
+    std::shared_ptr<const UniqueFd> root_;
+    std::string fromRoot_;
+    UniqueFd fd_;
+};
+
+}  // namespace
+
+std::shared_ptr<HostFolder> openRootFolder(const std::string& path, std::string& error)
+{
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        error = path + ": " + (errno == ENOTDIR || errno == ENOENT ? "not a folder" : std::strerror(errno));
+        return nullptr;
+    }
+    UniqueFd own(::dup(fd.get()));
+    auto root = std::make_shared<const UniqueFd>(std::move(fd));
+    return std::make_shared<RealFolder>(std::move(root), "", std::move(own));
+}
+
+}  // namespace pc

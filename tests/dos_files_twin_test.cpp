@@ -1,0 +1,188 @@
+// The DOS file services over the in-memory twin of a host folder: faults
+// that a real folder cannot show on cue, at any host call a test chooses.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/bios.h"
+#include "platform/file_stream.h"
+#include "platform/pc.h"
+#include "platform/runtime.h"
+#include "platform/runtime_state.h"
+#include "support/memory_folder.h"
+#include "support/test_machine.h"
+
+namespace {
+
+using testing_support::MemoryFolder;
+using testing_support::TestMachine;
+
+constexpr uint16_t pathNotFound = 0x03;
+constexpr uint16_t accessDenied = 0x05;
+constexpr uint16_t writeFault = 0x1D;
+
+struct Result {
+    bool carry;
+    uint16_t ax;
+};
+
+// C: on an in-memory folder with SUB\, and a folder outside the drive that
+// nothing DOS does may ever reach.
+class DosFilesOnTwin : public ::testing::Test {
+protected:
+    DosFilesOnTwin() : root_(MemoryFolder::makeRoot()), sub_(root_->addFolder("SUB")), outside_(root_->makeOutside("elsewhere"))
+    {
+        outside_->addFile("NEW.TXT", "theirs");
+    }
+
+    pc::MachineConfig config() const
+    {
+        pc::MachineConfig config = testing_support::configWithFolder("");
+        std::string error;
+        EXPECT_TRUE(config.drives.mount('C', root_, error)) << error;
+        return config;
+    }
+
+    static Result call(uint8_t function, const std::string& text, uint16_t bx = 0, uint16_t cx = 0)
+    {
+        // The data segment is the test's own: each call starts it afresh.
+        platform::resetDataSegment();
+        const platform::FarPtr buffer = platform::programData(static_cast<uint16_t>(text.size() + 1));
+        std::span<uint8_t> into = platform::farSpan(buffer, static_cast<uint32_t>(text.size() + 1));
+        std::memcpy(into.data(), text.c_str(), text.size() + 1);
+        platform::Registers regs;
+        regs.setAh(function);
+        regs.bx = bx;
+        regs.cx = cx;
+        regs.ds = buffer.segment;
+        regs.dx = buffer.offset;
+        const bool carry = platform::carrySet(platform::int86(0x21, regs));
+        return {carry, regs.ax};
+    }
+
+    // Creates, writes and closes `name`; the first refusal, or all clear.
+    static Result writeWhole(const std::string& name, const std::string& bytes)
+    {
+        const Result h = call(0x3C, name);
+        if (h.carry) return h;
+        const Result w = call(0x40, bytes, h.ax, static_cast<uint16_t>(bytes.size()));
+        const Result c = call(0x3E, "", h.ax);
+        if (w.carry) return w;
+        return c;
+    }
+
+    std::shared_ptr<MemoryFolder> root_;
+    std::shared_ptr<MemoryFolder> sub_;
+    std::shared_ptr<MemoryFolder> outside_;
+};
+
+// The folder on the path becomes a link out of the drive before the k-th host
+// call of a create and of a delete, for every k: the file lands in the
+// folder DOS opened or nowhere, and the outside is never touched.
+TEST_F(DosFilesOnTwin, aFolderSwappedForALinkAtAnyCallLeadsNowhereOutside)
+{
+    for (int swapAt = 1; swapAt <= 8; ++swapAt) {
+        SCOPED_TRACE("swapped before host call " + std::to_string(swapAt));
+        root_ = MemoryFolder::makeRoot();
+        sub_ = root_->addFolder("SUB");
+        outside_ = root_->makeOutside("elsewhere");
+        outside_->addFile("NEW.TXT", "theirs");
+        sub_->addFile("OLD.TXT", "old");
+        TestMachine t(config());
+        root_->host().beforeCall = [&, swapAt](const std::string&) {
+            if (root_->host().calls == swapAt) root_->addLink("SUB", outside_, true);
+        };
+        const Result created = writeWhole("C:\\SUB\\NEW.TXT", "mine");
+        if (!created.carry) {
+            EXPECT_EQ(sub_->content("NEW.TXT"), "mine");
+        } else {
+            EXPECT_EQ(created.ax, pathNotFound);
+        }
+        const Result removed = call(0x41, "C:\\SUB\\OLD.TXT");
+        EXPECT_TRUE(!removed.carry || removed.ax == pathNotFound);
+        EXPECT_EQ(outside_->names(), std::vector<std::string>{"NEW.TXT"});
+        EXPECT_EQ(outside_->content("NEW.TXT"), "theirs");
+    }
+}
+
+struct RefusalCase {
+    const char* what;
+    size_t after;   // bytes the host takes before it refuses
+    int error;
+    bool writeCarry;  // how the refused write shows: a fault, or a count of 0 for a full disk
+};
+
+// A refusal half-way through a file reaches the program at the write that
+// passes the blocks and at the close, and nothing more is taken after it.
+TEST_F(DosFilesOnTwin, aWriteRefusedHalfWayFailsTheWriteAndTheClose)
+{
+    const RefusalCase cases[] = {
+        {"full disk at once", 0, ENOSPC, false},
+        {"full disk half-way", 100 * 1024, ENOSPC, false},
+        {"size limit half-way", 100 * 1024, EFBIG, false},
+        {"device error half-way", 100 * 1024, EIO, true},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        root_ = MemoryFolder::makeRoot();
+        TestMachine t(config());
+        root_->host().refuseWritesAfter = c.after;
+        root_->host().refusal = c.error;
+        const Result h = call(0x3C, "C:\\BIG.DAT");
+        ASSERT_FALSE(h.carry);
+        const std::string block(512, 'x');
+        Result refused{false, 512};
+        int blocks = 0;
+        while (!refused.carry && refused.ax == 512 && blocks < 1000) {
+            refused = call(0x40, block, h.ax, 512);
+            ++blocks;
+        }
+        EXPECT_LT(blocks, 1000) << "the refusal reached the program";
+        EXPECT_EQ(refused.carry, c.writeCarry);
+        EXPECT_EQ(refused.ax, c.writeCarry ? writeFault : 0);
+        const Result more = call(0x40, block, h.ax, 512);
+        EXPECT_TRUE(more.carry || more.ax == 0) << "a failed file takes nothing more";
+        const Result closed = call(0x3E, "", h.ax);
+        EXPECT_TRUE(closed.carry);
+        EXPECT_EQ(closed.ax, writeFault);
+        EXPECT_LE(root_->content("BIG.DAT")->size(), c.after);
+    }
+}
+
+struct AppearingCase {
+    const char* what;
+    void (*make)(MemoryFolder& folder);
+    bool created;
+};
+
+// Another writer makes the name after DOS read the folder and before its
+// exclusive create: a plain file is emptied as any existing file is,
+// anything else is refused and left as it is.
+TEST_F(DosFilesOnTwin, aNameMadeBetweenTwoCallsIsCheckedAsAnyOther)
+{
+    const AppearingCase cases[] = {
+        {"plain file", [](MemoryFolder& f) { f.addFile("NEW.TXT", "theirs"); }, true},
+        {"link", [](MemoryFolder& f) { f.addLink("NEW.TXT", f.makeOutside("elsewhere"), true); }, false},
+        {"pipe", [](MemoryFolder& f) { f.addOther("NEW.TXT"); }, false},
+    };
+    for (const AppearingCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        root_ = MemoryFolder::makeRoot();
+        TestMachine t(config());
+        root_->host().beforeCall = [&](const std::string& call) {
+            if (call == "createExclusive" && root_->content("NEW.TXT") == std::nullopt && root_->names().empty()) {
+                c.make(*root_);
+            }
+        };
+        const Result written = writeWhole("C:\\NEW.TXT", "mine");
+        EXPECT_EQ(!written.carry, c.created);
+        if (c.created) {
+            EXPECT_EQ(root_->content("NEW.TXT"), "mine");
+        } else {
+            EXPECT_EQ(written.ax, accessDenied);
+            EXPECT_EQ(root_->content("NEW.TXT"), std::nullopt);
+        }
+    }
+}
+
+}  // namespace
