@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/registers.h"
+
 // DOS error codes, as INT 21h returns them in AX with the carry set.
 namespace pc::dos_error {
 
@@ -15,5 +17,12 @@ constexpr uint16_t insufficientMemory = 0x08;
 constexpr uint16_t invalidBlock = 0x09;
 constexpr uint16_t invalidDrive = 0x0F;
 constexpr uint16_t writeFault = 0x1D;
+
+// How a DOS call fails: the error in AX, the carry set in the flags it returns.
+inline uint16_t fail(platform::Registers& regs, uint16_t error)
+{
+    regs.ax = error;
+    return platform::carryFlag;
+}
 
 }  // namespace pc::dos_error

@@ -14,19 +14,13 @@ namespace {
 constexpr uint32_t pathBufferLimit = 128;
 constexpr size_t gatherLimit = 64 * 1024;
 
-uint16_t fail(platform::Registers& regs, uint16_t error)
-{
-    regs.ax = error;
-    return platform::carryFlag;
-}
-
 bool diskFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
 // What a write learns of the host's refusal: a full disk by a count of 0,
 // anything else as a write fault.
 uint16_t refusal(int hostError, platform::Registers& regs)
 {
-    if (!diskFull(hostError)) return fail(regs, dos_error::writeFault);
+    if (!diskFull(hostError)) return dos_error::fail(regs, dos_error::writeFault);
     regs.ax = 0;
     return 0;
 }
@@ -86,11 +80,11 @@ uint16_t DosFiles::create(platform::Registers& regs)
 {
     std::string name;
     HostFile file;
-    if (!readName(regs, name)) return fail(regs, dos_error::pathNotFound);
-    if (uint16_t error = resolveFilePath(drives_, listings_, name, file)) return fail(regs, error);
+    if (!readName(regs, name)) return dos_error::fail(regs, dos_error::pathNotFound);
+    if (uint16_t error = resolveFilePath(drives_, listings_, name, file)) return dos_error::fail(regs, error);
     uint16_t handle = firstHandle;
     while (handle < handleLimit && files_[handle]) ++handle;
-    if (handle == handleLimit) return fail(regs, dos_error::tooManyOpenFiles);
+    if (handle == handleLimit) return dos_error::fail(regs, dos_error::tooManyOpenFiles);
 
     OpenFile open;
     open.drive = file.drive;
@@ -101,7 +95,7 @@ uint16_t DosFiles::create(platform::Registers& regs)
     } else if (!file.device.empty()) {
         open.target = Target::absentDevice;
     } else if (uint16_t error = openHostFile(file, open)) {
-        return fail(regs, error);
+        return dos_error::fail(regs, error);
     } else {
         listings_.added(*file.folder, file.hostName);
     }
@@ -113,7 +107,7 @@ uint16_t DosFiles::create(platform::Registers& regs)
 uint16_t DosFiles::write(platform::Registers& regs)
 {
     OpenFile* file = openFile(regs.bx);
-    if (file == nullptr) return fail(regs, dos_error::invalidHandle);
+    if (file == nullptr) return dos_error::fail(regs, dos_error::invalidHandle);
     switch (file->target) {
     case Target::hostFile:
         return writeHostFile(*file, regs);
@@ -129,9 +123,9 @@ uint16_t DosFiles::write(platform::Registers& regs)
         return 0;
     case Target::absentDevice:
         // No printer or serial line is attached: the device never answers.
-        return fail(regs, dos_error::writeFault);
+        return dos_error::fail(regs, dos_error::writeFault);
     }
-    return fail(regs, dos_error::invalidHandle);
+    return dos_error::fail(regs, dos_error::invalidHandle);
 }
 
 // A full drive takes what fits and reports the short count, as DOS does;
@@ -165,26 +159,26 @@ void DosFiles::passGathered(OpenFile& file)
 uint16_t DosFiles::close(platform::Registers& regs)
 {
     OpenFile* file = openFile(regs.bx);
-    if (file == nullptr) return fail(regs, dos_error::invalidHandle);
+    if (file == nullptr) return dos_error::fail(regs, dos_error::invalidHandle);
     if (file->target == Target::hostFile) passGathered(*file);
     const bool passed = file->hostError == 0;
     // The host may report a failed write only now; the file is closed anyway.
     const bool closed = !file->writer || file->writer->close() == 0;
     files_[regs.bx].reset();
-    return passed && closed ? 0 : fail(regs, dos_error::writeFault);
+    return passed && closed ? 0 : dos_error::fail(regs, dos_error::writeFault);
 }
 
 uint16_t DosFiles::remove(platform::Registers& regs)
 {
     std::string name;
     HostFile file;
-    if (!readName(regs, name)) return fail(regs, dos_error::pathNotFound);
-    if (uint16_t error = resolveFilePath(drives_, listings_, name, file)) return fail(regs, error);
-    if (!file.device.empty()) return fail(regs, dos_error::accessDenied);
-    if (!file.exists) return fail(regs, dos_error::fileNotFound);
+    if (!readName(regs, name)) return dos_error::fail(regs, dos_error::pathNotFound);
+    if (uint16_t error = resolveFilePath(drives_, listings_, name, file)) return dos_error::fail(regs, error);
+    if (!file.device.empty()) return dos_error::fail(regs, dos_error::accessDenied);
+    if (!file.exists) return dos_error::fail(regs, dos_error::fileNotFound);
     const EntryStatus status = file.folder->status(file.hostName);
-    if (status.kind != EntryKind::file) return fail(regs, dos_error::accessDenied);
-    if (file.folder->remove(file.hostName) != 0) return fail(regs, dos_error::accessDenied);
+    if (status.kind != EntryKind::file) return dos_error::fail(regs, dos_error::accessDenied);
+    if (file.folder->remove(file.hostName) != 0) return dos_error::fail(regs, dos_error::accessDenied);
     listings_.removed(*file.folder, file.hostName);
     giveBack(file.drive, status.size);
     return 0;

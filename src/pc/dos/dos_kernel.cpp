@@ -11,12 +11,6 @@ namespace {
 
 constexpr int breakExitStatus = 130;
 
-uint16_t fail(platform::Registers& regs, uint16_t error)
-{
-    regs.ax = error;
-    return platform::carryFlag;
-}
-
 }  // namespace
 
 DosKernel::DosKernel(platform::Pc& machine, Memory& memory, Console& console, DosDrives& drives,
@@ -64,7 +58,7 @@ uint16_t DosKernel::handle(platform::Registers& regs)
     case 0x4C:
         terminate(regs.al());
     default:
-        return fail(regs, dos_error::invalidFunction);
+        return dos_error::fail(regs, dos_error::invalidFunction);
     }
 }
 
@@ -80,7 +74,7 @@ uint16_t DosKernel::getCurrentDirectory(platform::Registers& regs)
 {
     const int drive = regs.dl() == 0 ? drives_.currentDrive() : regs.dl() - 1;
     if (!drives_.exists(drive)) {
-        return fail(regs, dos_error::invalidDrive);
+        return dos_error::fail(regs, dos_error::invalidDrive);
     }
     const std::string& path = drives_.currentDirectory(drive);
     const uint32_t buffer = platform::FarPtr{regs.ds, regs.si}.linear();

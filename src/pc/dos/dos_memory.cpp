@@ -17,12 +17,6 @@ constexpr uint32_t paragraphBytes = 16;
 
 uint32_t linear(uint32_t segment) { return segment * paragraphBytes; }
 
-uint16_t fail(platform::Registers& regs, uint16_t error)
-{
-    regs.ax = error;
-    return platform::carryFlag;
-}
-
 }  // namespace
 
 MemoryArena::MemoryArena(Memory& memory, uint16_t firstSegment, uint16_t paragraphs)
@@ -89,7 +83,7 @@ void MemoryArena::claim(ControlBlock block, uint16_t paragraphs)
 uint16_t MemoryArena::allocate(platform::Registers& regs)
 {
     const uint16_t wanted = regs.bx;
-    if (!mergeFreeNeighbours()) return fail(regs, dos_error::arenaDestroyed);
+    if (!mergeFreeNeighbours()) return dos_error::fail(regs, dos_error::arenaDestroyed);
     uint16_t largest = 0;
     for (std::optional<ControlBlock> block = blockAt(firstSegment_); block;
          block = blockAt(static_cast<uint16_t>(block->next()))) {
@@ -104,7 +98,7 @@ uint16_t MemoryArena::allocate(platform::Registers& regs)
         if (block->kind == lastBlock) break;
     }
     regs.bx = largest;
-    return fail(regs, dos_error::insufficientMemory);
+    return dos_error::fail(regs, dos_error::insufficientMemory);
 }
 
 uint16_t MemoryArena::release(platform::Registers& regs)
@@ -120,7 +114,7 @@ uint16_t MemoryArena::release(platform::Registers& regs)
         }
         if (block->kind == lastBlock) break;
     }
-    return fail(regs, dos_error::invalidBlock);
+    return dos_error::fail(regs, dos_error::invalidBlock);
 }
 
 }  // namespace pc
