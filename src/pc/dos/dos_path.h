@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,7 +20,6 @@ struct HostFile {
     bool exists = false;           // a host entry of that name exists (of any kind)
     std::string device;            // the reserved device the name stands for (CON, NUL, ...), else empty
 
-    std::filesystem::path hostPath() const { return std::filesystem::path(folder->where()) / hostName; }
 };
 
 // Resolves a file path as INT 21h 3Ch and 41h take it: an optional drive,
