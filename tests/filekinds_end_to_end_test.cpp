@@ -12,6 +12,7 @@
 #include "coco_disk_builder.h"
 #include "support/expected_output.h"
 #include "support/run_binary.h"
+#include "support/test_machine.h"
 
 namespace {
 
@@ -393,6 +394,49 @@ TEST_F(Listing, takesTheSourcePatternAndShowsNamesWithSafeGlyphs)
                          "TWO WORD BAS  0  B  1  11 bytes\n"
                          "\n64 free granules\n");
     EXPECT_TRUE(outputFiles().empty());
+}
+
+// Ctrl-C before each DOS call of a run in turn: whatever the moment, each
+// converted file is absent or a prefix of what a whole run writes, with
+// nothing added, and the run ends with the break status.
+TEST(FileKindBreaks, everyBreakLeavesNothingOrAPrefix)
+{
+    std::vector<ProgramLine> lines;
+    for (uint16_t number = 10; number < 1000; number += 10) lines.push_back({number, "\x87\"LINE\":\x83 TEXT"});
+    testdisk::CocoDiskBuilder disk;
+    disk.addFile("LONG", "BAS", tokenized(lines));
+    disk.addFile("CODE", "BIN", Bytes(3000, 0x0A), {}, machineCodeType);
+    const CopySettings automatic{FilesMode::automatic, HostLineEnd::crlf, false};
+    auto runBreakingAt = [&](uint32_t call, const fs::path& folder) {
+        pc::MachineConfig config =
+            testing_support::configWithDisk(testing_support::diskFromImage(disk.sectors()), folder.string());
+        config.breakAtDosCall = call;
+        testing_support::TestMachine t(std::move(config));
+        return t.runProgram("-q A: C:", automatic);
+    };
+    TempDir whole;
+    ASSERT_EQ(runBreakingAt(0xFFFFFFF, whole.path()), 0);
+    const Bytes listing = readHostFile(whole / "LONG.BAS");
+    ASSERT_EQ(std::string(listing.begin(), listing.begin() + 22), "10 PRINT\"LINE\"' TEXT\r\n");
+    ASSERT_EQ(readHostFile(whole / "CODE.BIN"), Bytes(3000, 0x0A));
+    int partial = 0;
+    for (uint32_t call = 1;; ++call) {
+        ASSERT_LT(call, 400u) << "the run never ended without a break";
+        TempDir folder;
+        const int status = runBreakingAt(call, folder.path());
+        if (status != 130) {
+            EXPECT_EQ(status, 0);
+            break;
+        }
+        for (const auto& [name, full] : {std::pair{"LONG.BAS", listing}, std::pair{"CODE.BIN", Bytes(3000, 0x0A)}}) {
+            if (!fs::exists(folder / name)) continue;
+            const Bytes file = readHostFile(folder / name);
+            ASSERT_LE(file.size(), full.size()) << name << " break at call " << call;
+            EXPECT_TRUE(std::equal(file.begin(), file.end(), full.begin())) << name << " break at call " << call;
+            if (!file.empty() && file.size() < full.size()) ++partial;
+        }
+    }
+    EXPECT_GT(partial, 3) << "breaks while writing were never met";
 }
 
 }  // namespace
