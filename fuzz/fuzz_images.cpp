@@ -1,6 +1,7 @@
 // The whole program over an image made of the fuzz input: byte 0 picks the
-// image file's extension, which breaks ties in the format detection; the
-// rest is the file. A refused image must be one line naming the file.
+// image file's extension, which breaks ties in the format detection, and
+// the copy mode (the DOS copy, auto, or the listing); the rest is the file.
+// A refused image must be one line naming the file.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -11,6 +12,7 @@
 
 namespace {
 constexpr const char* imageNames[] = {"fuzz.dsk", "fuzz.vdk", "fuzz.dmk", "fuzz"};
+const CopySettings copyModes[] = {{}, {FilesMode::automatic, HostLineEnd::crlf, false}, {FilesMode::dos, HostLineEnd::lf, true}};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -23,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (error.rfind(name + ": ", 0) != 0 || error.find('\n') != std::string::npos) std::abort();
         return 0;
     }
-    fuzzing::runProgram({std::move(disk), std::nullopt}, "-q A: C:", "");
+    const CopySettings& copy = copyModes[data[0] / std::size(imageNames) % std::size(copyModes)];
+    fuzzing::runProgram({std::move(disk), std::nullopt}, "-q A: C:", "", copy);
     return 0;
 }

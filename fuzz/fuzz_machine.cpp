@@ -56,7 +56,7 @@ const ScratchFolder& scratch()
 
 }  // namespace
 
-int runProgram(Floppies floppies, const std::string& commandTail, const std::string& keys)
+int runProgram(Floppies floppies, const std::string& commandTail, const std::string& keys, CopySettings copy)
 {
     pc::MachineConfig config;
     config.floppies = std::move(floppies);
@@ -68,8 +68,9 @@ int runProgram(Floppies floppies, const std::string& commandTail, const std::str
     pc::ScriptedKeys keyboard(keys);
     pc::Machine machine(std::move(config), console, keyboard);
     const int status = machine.run(
-        [](int argc, char** argv) {
+        [copy](int argc, char** argv) {
             loadProgram();
+            copySettings = copy;
             runCopy(static_cast<int16_t>(argc), argv);
         },
         commandTail);

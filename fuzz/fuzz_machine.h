@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "common/copy_settings.h"
 #include "pc/images/floppy_disk.h"
 
 namespace fuzzing {
@@ -13,6 +14,7 @@ using Floppies = std::array<std::optional<pc::FloppyDisk>, 2>;
 // in A: and B:, drive C: on a scratch folder as the current drive, `keys` on
 // the keyboard, the console recorded. The scratch folder is emptied after
 // the run, so nothing is left behind and no run sees another's files.
-int runProgram(Floppies floppies, const std::string& commandTail, const std::string& keys);
+// `copy` holds what --files, --line-end and --list would give.
+int runProgram(Floppies floppies, const std::string& commandTail, const std::string& keys, CopySettings copy = {});
 
 }  // namespace fuzzing

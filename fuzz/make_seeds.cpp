@@ -18,8 +18,9 @@ using Bytes = std::vector<uint8_t>;
 using testdisk::SectorDamage;
 using testdisk::SectorFault;
 
-// The selector byte of fuzz_images: which file name the image gets.
-enum Name : uint8_t { dsk = 0, vdk = 1, dmk = 2, noExtension = 3 };
+// The selector byte of fuzz_images: which file name the image gets, and
+// from 4 and 8 on the copy mode (auto, the listing).
+enum Name : uint8_t { dsk = 0, vdk = 1, dmk = 2, noExtension = 3, dskAuto = 4, dskList = 8 };
 
 testdisk::CocoDiskBuilder cocoDisk()
 {
@@ -27,6 +28,10 @@ testdisk::CocoDiskBuilder cocoDisk()
     disk.addFile("HELLO", "BAS", Bytes(384, 'h'));
     disk.addFile("TEXT", "TXT", Bytes{'o', 'n', 'e', '\n', 't', 'w', 'o', '\n'});
     disk.addFile("SPLIT", "BIN", Bytes(4000, 0x5A), {33, 34});
+    // 10 PRINT"A":ELSE ATN(1), and its end link.
+    disk.addFile("PROG", "BAS", Bytes{0xFF, 0x00, 0x12, 0x26, 0x11, 0x00, 0x0A, 0x87, '"', 'A', '"', ':', 0x84,
+                                      0xFF, 0x94, '(', '1', ')', 0x00, 0x00, 0x00});
+    disk.addFile("NOTES", "TXT", Bytes{'o', 'n', 'e', '\r', 't', 'w', 'o', '\r', '\n'}, {}, 3, 0xFF);
     return disk;
 }
 
@@ -58,6 +63,8 @@ void writeImageSeeds(const std::filesystem::path& dir)
     doubledBytes.density = testdisk::DmkDensity::singleDensityDoubledBytes;
 
     write(dir / "raw", dsk, one[0]);
+    write(dir / "raw-auto", dskAuto, one[0]);
+    write(dir / "raw-list", dskList, one[0]);
     write(dir / "jvc-header", noExtension, testdisk::writeJvc(one, {{18, 1, 1, 1}, {}}));
     write(dir / "jvc-attributes", dsk, testdisk::writeJvc(one, {{18, 1, 1, 1, 1}, damage}));
     write(dir / "jvc-two-sides", dsk, testdisk::writeJvc(two, {{18, 2}, {}}));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/copy_settings.h"
 #include "driver/main_run.h"
 #include "driver/program_load.h"
 #include "pc/dos/break_state.h"
@@ -17,6 +18,20 @@
 namespace {
 
 constexpr int statusStartupError = 3;
+
+// The one way the start-up's file settings reach the program: into its
+// own record, once it is loaded.
+CopySettings copySettingsOf(const pc::ProgramChoices& choices)
+{
+    using Files = pc::ProgramChoices::Files;
+    CopySettings settings;
+    settings.files = choices.files == Files::exact       ? FilesMode::exact
+                     : choices.files == Files::automatic ? FilesMode::automatic
+                                                         : FilesMode::dos;
+    settings.lineEnd = choices.lineEnd == pc::ProgramChoices::LineEnd::crlf ? HostLineEnd::crlf : HostLineEnd::lf;
+    settings.listOnly = choices.list;
+    return settings;
+}
 
 int startupError(const std::string& message)
 {
@@ -50,9 +65,11 @@ int main(int argc, char** argv)
     settings.machine.presenter.hostTerminal = true;
     try {
         pc::Machine machine(std::move(settings.machine), console, keyboard);
+        const CopySettings program = copySettingsOf(settings.program);
         return machine.run(
-            [](int programArgc, char** programArgv) {
+            [program](int programArgc, char** programArgv) {
                 loadProgram();
+                copySettings = program;
                 runCopy(static_cast<int16_t>(programArgc), programArgv);
             },
             tail);

@@ -304,7 +304,7 @@ TEST_F(DosFiles, theStreamRefusesNamesItCannotPassWhole)
 {
     TestMachine t(config());
     EXPECT_EQ(platform::openFile(("C:\\" + std::string(130, 'A')).c_str(), "w"), nullptr);
-    EXPECT_EQ(platform::openFile("C:\\BINARY", "wb"), nullptr);
+    EXPECT_EQ(platform::openFile("C:\\READ", "r"), nullptr);
     EXPECT_EQ(platform::openFile("C:\\A*", "w"), nullptr);
     EXPECT_TRUE(fs::is_empty(dir_.path()));
 }

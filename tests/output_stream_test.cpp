@@ -113,48 +113,71 @@ std::vector<size_t> passesOneByOne(const Bytes& bytes, platform::FileStream* str
     return passes;
 }
 
+// Text mode expands line feeds; binary mode writes every byte as it is.
+struct StreamMode {
+    const char* mode;
+    Bytes (*expected)(const Bytes&);
+};
+const StreamMode streamModes[] = {{"w", withCrLf}, {"wb", [](const Bytes& bytes) { return bytes; }}};
+
 TEST_F(OutputStream, runsWriteWhatBytesWriteAndReturnAtEveryPassToDos)
 {
     testing_support::TestMachine t(config());
     const pc::DosFiles& dos = t.machine().files();
-    for (const Input& input : inputs()) {
-        platform::FileStream* single = platform::openFile("C:\\SINGLE", "w");
-        const std::vector<size_t> passes = passesOneByOne(input.bytes, single, dos);
-        ASSERT_EQ(platform::closeFile(single), 0);
+    for (const StreamMode& mode : streamModes) {
+        for (const Input& input : inputs()) {
+            SCOPED_TRACE(mode.mode);
+            platform::FileStream* single = platform::openFile("C:\\SINGLE", mode.mode);
+            const std::vector<size_t> passes = passesOneByOne(input.bytes, single, dos);
+            ASSERT_EQ(platform::closeFile(single), 0);
 
-        platform::FileStream* runs = platform::openFile("C:\\RUNS", "w");
-        std::vector<size_t> returns;
-        for (size_t taken = 0; taken < input.bytes.size();) {
-            const int32_t count = platform::putBytes(std::span(input.bytes).subspan(taken), runs);
-            ASSERT_GT(count, 0) << input.name;
-            taken += static_cast<size_t>(count);
-            returns.push_back(taken);
-        }
-        ASSERT_EQ(platform::closeFile(runs), 0);
+            platform::FileStream* runs = platform::openFile("C:\\RUNS", mode.mode);
+            std::vector<size_t> returns;
+            for (size_t taken = 0; taken < input.bytes.size();) {
+                const int32_t count = platform::putBytes(std::span(input.bytes).subspan(taken), runs);
+                ASSERT_GT(count, 0) << input.name;
+                taken += static_cast<size_t>(count);
+                returns.push_back(taken);
+            }
+            ASSERT_EQ(platform::closeFile(runs), 0);
 
-        std::vector<size_t> expectedReturns = passes;
-        if (!input.bytes.empty() && (passes.empty() || passes.back() != input.bytes.size())) {
-            expectedReturns.push_back(input.bytes.size());
+            std::vector<size_t> expectedReturns = passes;
+            if (!input.bytes.empty() && (passes.empty() || passes.back() != input.bytes.size())) {
+                expectedReturns.push_back(input.bytes.size());
+            }
+            EXPECT_EQ(returns, expectedReturns) << input.name;
+            EXPECT_EQ(content("RUNS"), mode.expected(input.bytes)) << input.name;
+            EXPECT_EQ(content("SINGLE"), content("RUNS")) << input.name;
         }
-        EXPECT_EQ(returns, expectedReturns) << input.name;
-        EXPECT_EQ(content("RUNS"), withCrLf(input.bytes)) << input.name;
-        EXPECT_EQ(content("SINGLE"), content("RUNS")) << input.name;
     }
+}
+
+TEST_F(OutputStream, onlyTextAndBinaryWritingAreModes)
+{
+    testing_support::TestMachine t(config());
+    for (const char* mode : {"r", "a", "w+", "wt", ""}) {
+        EXPECT_EQ(platform::openFile("C:\\ODD", mode), nullptr) << mode;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "ODD"));
 }
 
 TEST_F(OutputStream, aRunStopsAtTheByteAFullDriveRefuses)
 {
-    testing_support::TestMachine t(config(1000));
-    const Bytes bytes(3000, 'r');
-    platform::FileStream* stream = platform::openFile("C:\\FULL", "w");
-    size_t taken = 0;
-    int32_t count = 0;
-    while ((count = platform::putBytes(std::span(bytes).subspan(taken), stream)) > 0) taken += static_cast<size_t>(count);
-    EXPECT_EQ(count, -1) << "the run that fills the second block meets the refusal";
-    EXPECT_EQ(taken, 513u) << "the first block passed with the byte after it";
-    EXPECT_EQ(platform::putBytes(bytes, stream), -1) << "a failed stream stays failed";
-    EXPECT_EQ(platform::closeFile(stream), -1);
-    EXPECT_EQ(content("FULL").size(), 1000u) << "DOS kept what fitted";
+    for (const StreamMode& mode : streamModes) {
+        SCOPED_TRACE(mode.mode);
+        fs::remove(dir_ / "FULL");
+        testing_support::TestMachine t(config(1000));
+        const Bytes bytes(3000, 'r');
+        platform::FileStream* stream = platform::openFile("C:\\FULL", mode.mode);
+        size_t taken = 0;
+        int32_t count = 0;
+        while ((count = platform::putBytes(std::span(bytes).subspan(taken), stream)) > 0) taken += static_cast<size_t>(count);
+        EXPECT_EQ(count, -1) << "the run that fills the second block meets the refusal";
+        EXPECT_EQ(taken, 513u) << "the first block passed with the byte after it";
+        EXPECT_EQ(platform::putBytes(bytes, stream), -1) << "a failed stream stays failed";
+        EXPECT_EQ(platform::closeFile(stream), -1);
+        EXPECT_EQ(content("FULL").size(), 1000u) << "DOS kept what fitted";
+    }
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST(Help, everyListedSettingIsAccepted)
         std::string error;
         const std::string name = "--" + std::string(row.name);
         std::vector<std::string> args{name};
-        if (row.name == "help" || row.name == "version") {
+        if (row.name == "help" || row.name == "version" || row.name == "list") {
         } else if (row.name == "mount") args = {name + "=D:" + dir.path().string()};
         else if (row.name == "current") args = {name + "=C:\\"};
         else if (row.name == "dos-version") args = {name + "=3.30"};
@@ -49,9 +49,36 @@ TEST(Help, everyListedSettingIsAccepted)
         else if (row.name == "screen-log") args = {name + "=" + (dir / "screen.log").string()};
         else if (row.name == "color") args = {name + "=never"};
         else if (row.name == "free-space") args = {name + "=C:10"};
+        else if (row.name == "files") args = {name + "=auto"};
+        else if (row.name == "line-end") args = {name + "=crlf"};
         else if (row.name == "drive-a" || row.name == "drive-b") continue;  // images have tests of their own
         else ADD_FAILURE() << "no sample value for " << name << ": add one here";
         EXPECT_TRUE(pc::parseSettings(args, settings, error)) << name << ": " << error;
+    }
+}
+
+TEST(ProgramChoices, comeFromTheirSettingsAndDefaultToTheDosCopy)
+{
+    using Files = pc::ProgramChoices::Files;
+    using LineEnd = pc::ProgramChoices::LineEnd;
+    struct Case {
+        std::vector<std::string> args;
+        Files files;
+        LineEnd lineEnd;
+        bool list;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{}, Files::dos, LineEnd::lf, false},
+             {{"--files=exact"}, Files::exact, LineEnd::lf, false},
+             {{"--files", "auto", "--line-end=crlf"}, Files::automatic, LineEnd::crlf, false},
+             {{"--files=auto", "--files=dos", "--list", "A:"}, Files::dos, LineEnd::lf, true},
+         }) {
+        pc::Settings settings;
+        std::string error;
+        ASSERT_TRUE(pc::parseSettings(c.args, settings, error)) << error;
+        EXPECT_EQ(settings.program.files, c.files) << c.args.size();
+        EXPECT_EQ(settings.program.lineEnd, c.lineEnd) << c.args.size();
+        EXPECT_EQ(settings.program.list, c.list) << c.args.size();
     }
 }
 

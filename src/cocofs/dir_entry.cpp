@@ -31,6 +31,8 @@ void decodeDirEntry(const uint8_t* entry, DecodedEntry& decoded)
 {
     copyField(entry + entryName, entryNameBytes, decoded.name);
     copyField(entry + entryExtension, entryExtensionBytes, decoded.extension);
+    decoded.fileType = entry[entryFileType];
+    decoded.asciiFlag = entry[entryAsciiFlag];
     decoded.granuleTally = buildGranuleChain(entry[entryFirstGranule], decoded.chain);
     decoded.lastSectorBytes =
         static_cast<uint16_t>(entry[entryLastSectorBytes] * 256 + entry[entryLastSectorBytes + 1]);

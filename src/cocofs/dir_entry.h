@@ -7,6 +7,8 @@
 struct DecodedEntry {
     char name[entryNameBytes + 1];
     char extension[entryExtensionBytes + 1];
+    uint8_t fileType;
+    uint8_t asciiFlag;
     uint8_t chain[granuleChainSize];
     int16_t granuleTally;
     uint16_t lastSectorBytes;

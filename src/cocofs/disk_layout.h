@@ -21,6 +21,8 @@ constexpr int entryName = 0;
 constexpr int entryNameBytes = 8;
 constexpr int entryExtension = 8;
 constexpr int entryExtensionBytes = 3;
+constexpr int entryFileType = 11;
+constexpr int entryAsciiFlag = 12;
 constexpr int entryFirstGranule = 13;
 constexpr int entryLastSectorBytes = 14;  // big-endian
 

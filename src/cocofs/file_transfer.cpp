@@ -10,6 +10,7 @@
 #include "disk/sector_read.h"
 #include "disk_layout.h"
 #include "file_buffer.h"
+#include "filekinds/kind_writer.h"
 #include "platform/bios.h"
 #include "platform/file_stream.h"
 #include "platform/runtime.h"
@@ -81,7 +82,7 @@ int32_t writeBody(platform::FileStream* output, platform::FarPtr fileBuffer, int
 
 // Creates the DOS file and writes it. 0 when it was written whole.
 int writeDosFile(platform::FarPtr fileBuffer, int32_t fileSize, const char* targetName, int promptForDisks,
-                 char dosDriveLetter)
+                 char dosDriveLetter, FileKind kind, const char* cocoName)
 {
     if (promptForDisks != 0 && cocoGeometryActive != 0) {
         platform::print("\nInsert DOS disk into drive %c: and", dosDriveLetter);
@@ -89,6 +90,10 @@ int writeDosFile(platform::FarPtr fileBuffer, int32_t fileSize, const char* targ
     }
     useDosGeometry();
     if (breakSeen) return 1;
+    if (kind != FileKind::dosText) {
+        return writeFileKind(kind, platform::farSpan(fileBuffer, static_cast<uint32_t>(fileSize)), targetName,
+                             cocoName);
+    }
     platform::FileStream* output = platform::openFile(targetName, "w");
     if (output == nullptr) {
         platform::print("\nError opening output file %s!\n\a", targetName);
@@ -112,7 +117,8 @@ int writeDosFile(platform::FarPtr fileBuffer, int32_t fileSize, const char* targ
 void reserveTransferBuffers() { granuleBuffer = platform::programData(granuleBytes); }
 
 int copyCocoFile(const uint8_t* chain, int32_t fileSize, uint16_t lastSectorBytes, int drive, const char* cocoName,
-                 const char* targetName, int promptForDisks, char cocoDriveLetter, char dosDriveLetter)
+                 const char* targetName, int promptForDisks, char cocoDriveLetter, char dosDriveLetter,
+                 FileKind kind)
 {
     const int32_t blockSize = (fileSize / sectorBytes + 1) * sectorBytes;
     const platform::FarPtr fileBuffer = allocateBuffer(static_cast<uint32_t>(blockSize));
@@ -123,7 +129,7 @@ int copyCocoFile(const uint8_t* chain, int32_t fileSize, uint16_t lastSectorByte
     }
     int result = readGranules(chain, lastSectorBytes, drive, fileBuffer, promptForDisks, cocoDriveLetter);
     if (result == 0) {
-        result = writeDosFile(fileBuffer, fileSize, targetName, promptForDisks, dosDriveLetter);
+        result = writeDosFile(fileBuffer, fileSize, targetName, promptForDisks, dosDriveLetter, kind, cocoName);
     }
     releaseBuffer(fileBuffer);
     return result;

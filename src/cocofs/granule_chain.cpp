@@ -22,6 +22,23 @@ int16_t buildGranuleChain(uint8_t firstGranule, uint8_t* chain)
     return tally;
 }
 
+int chainGranules(const uint8_t* chain)
+{
+    int count = 0;
+    while (count < granuleCount && chain[count] <= lastGranule) ++count;
+    return count;
+}
+
+int freeGranules()
+{
+    constexpr uint8_t freeGranule = 0xFF;
+    int count = 0;
+    for (int g = 0; g < granuleCount; ++g) {
+        if (platform::peekByte(granuleTable + g) == freeGranule) ++count;
+    }
+    return count;
+}
+
 int chainIsEnded(const uint8_t* chain)
 {
     for (int i = 0; i <= granuleCount; ++i) {

@@ -7,11 +7,14 @@
 #include "cocofs/entry_damage.h"
 #include "cocofs/file_transfer.h"
 #include "common/break_flag.h"
+#include "common/copy_settings.h"
 #include "common/dos_version.h"
 #include "common/wait_for_enter.h"
 #include "disk/disk_errors.h"
 #include "disk/geometry.h"
 #include "disk/sector_read.h"
+#include "entry_listing.h"
+#include "filekinds/file_kind.h"
 #include "names/file_spec.h"
 #include "names/target_name.h"
 #include "names/wildcard_match.h"
@@ -95,6 +98,25 @@ void installBreakHandler()
 
 enum class EntryOutcome { next, endOfDirectory, stop };
 
+// --list: the entry's line instead of its copy, with the copy's damage check.
+EntryOutcome listEntry(RunState& run)
+{
+    const int damaged = entryIsDamaged(run.entry.chain, run.entry.lastSectorBytes);
+    printListingLine(run.entry, damaged);
+    if (damaged == 1) {
+        platform::print("\nDamaged directory entry %s skipped!\n\a", run.cocoName);
+        run.somethingFailed = true;
+    }
+    return EntryOutcome::next;
+}
+
+// The end of a walk that reached the end mark or the last sector.
+void finishWalk()
+{
+    platform::print("\n");
+    if (copySettings.listOnly) printFreeGranules();
+}
+
 EntryOutcome handleEntry(RunState& run, const uint8_t* entry)
 {
     if (breakSeen) return EntryOutcome::stop;
@@ -108,6 +130,7 @@ EntryOutcome handleEntry(RunState& run, const uint8_t* entry)
                   run.entry.extension);
     if (breakSeen) return EntryOutcome::stop;
     if (specMatches(run.sourceSpec, run.candidateName) == 0) return EntryOutcome::next;
+    if (copySettings.listOnly) return listEntry(run);
     blanksToUnderscores(run.candidateName);
     if (breakSeen) return EntryOutcome::stop;
     if (buildTargetName(run.destSpec, run.candidateName, run.targetName) != 0) {
@@ -122,7 +145,7 @@ EntryOutcome handleEntry(RunState& run, const uint8_t* entry)
     platform::print("copying %s to %s - %ld bytes\n", run.cocoName, run.targetName, long{run.entry.fileSize});
     if (copyCocoFile(run.entry.chain, run.entry.fileSize, run.entry.lastSectorBytes, run.sourceDrive,
                      run.cocoName, run.targetName, run.promptForDisks, run.sourceSpec[0],
-                     run.destSpec[0]) != 0) {
+                     run.destSpec[0], fileKindOf(run.entry.fileType, run.entry.asciiFlag)) != 0) {
         run.somethingFailed = true;
     }
     return EntryOutcome::next;
@@ -150,12 +173,12 @@ EntryOutcome handleEntry(RunState& run, const uint8_t* entry)
         for (int i = 0; i < entriesPerSector; ++i) {
             switch (handleEntry(run, entries + i * dirEntryBytes)) {
             case EntryOutcome::next: break;
-            case EntryOutcome::endOfDirectory: platform::print("\n"); endRun(run);
+            case EntryOutcome::endOfDirectory: finishWalk(); endRun(run);
             case EntryOutcome::stop: endRun(run);
             }
         }
     }
-    platform::print("\n");
+    finishWalk();
     endRun(run);
 }
 

@@ -177,6 +177,37 @@ bool applyFreeSpace(Settings& settings, const std::string& value, std::string& e
     return true;
 }
 
+bool applyFiles(Settings& settings, const std::string& value, std::string& error)
+{
+    using Files = ProgramChoices::Files;
+    if (value == "dos") {
+        settings.program.files = Files::dos;
+    } else if (value == "exact") {
+        settings.program.files = Files::exact;
+    } else if (value == "auto") {
+        settings.program.files = Files::automatic;
+    } else {
+        error = "--files=" + value + ": expected dos, exact or auto";
+        return false;
+    }
+    return true;
+}
+
+bool applyLineEnd(Settings& settings, const std::string& value, std::string& error)
+{
+    using LineEnd = ProgramChoices::LineEnd;
+    if (value == "lf") {
+        settings.program.lineEnd = LineEnd::lf;
+    } else if (value == "crlf") {
+        settings.program.lineEnd = LineEnd::crlf;
+    } else {
+        error = "--line-end=" + value + ": expected lf or crlf";
+        return false;
+    }
+    return true;
+}
+
+bool applyList(Settings& s, const std::string&, std::string&) { return s.program.list = true; }
 bool applyHelp(Settings& s, const std::string&, std::string&) { return s.showHelp = true; }
 bool applyVersion(Settings& s, const std::string&, std::string&) { return s.showVersion = true; }
 
@@ -193,6 +224,9 @@ const SettingRow rows[] = {
     {"color", "auto|always|never", "screen colours: auto (default), never, or always (also draws into a pipe)", applyColour},
     {"memory", "KIB", "conventional memory for DOS memory blocks, in KiB (1 to 512, default 512)", applyMemory},
     {"free-space", "D:KIB", "DOS drive D: has only KIB KiB free: a write beyond fails as on a full disk", applyFreeSpace},
+    {"files", "dos|exact|auto", "what the copies hold: dos (default) the DOS text copy, LF as CR LF and 1Ah added; exact every byte as stored; auto per file, ASCII files as host text, BASIC programs as listings, the rest exact", applyFiles},
+    {"line-end", "lf|crlf", "the line end that --files=auto writes (default lf)", applyLineEnd},
+    {"list", "", "list the matching entries in Disk BASIC's DIR columns instead of copying them", applyList},
     {"help", "", "show this help and exit", applyHelp},
     {"version", "", "show the version and exit", applyVersion},
 };

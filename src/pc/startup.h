@@ -9,9 +9,20 @@
 
 namespace pc {
 
+// What the program is to make of the files it finds (--files, --line-end,
+// --list). The PC does not use it: main.cpp hands it to the program.
+struct ProgramChoices {
+    enum class Files { dos, exact, automatic };
+    enum class LineEnd { lf, crlf };
+    Files files = Files::dos;
+    LineEnd lineEnd = LineEnd::lf;
+    bool list = false;
+};
+
 // What the start-up makes of the host command line.
 struct Settings {
     MachineConfig machine;
+    ProgramChoices program;
     std::vector<std::string> dosArguments;
     bool showHelp = false;
     bool showVersion = false;

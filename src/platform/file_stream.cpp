@@ -1,5 +1,6 @@
 #include "file_stream.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -63,11 +64,25 @@ bool store(FileStream& stream, uint8_t byte)
     return true;
 }
 
+// The bytes as they are, up to a full buffer; the byte after that passes
+// the buffer to DOS, and the call returns after it.
+int32_t putRawBytes(std::span<const uint8_t> bytes, FileStream& stream)
+{
+    if (stream.failed) return -1;
+    const size_t fits = std::min<size_t>(bytes.size(), streamBufferSize - waiting(stream));
+    std::memcpy(stream.next, bytes.data(), fits);
+    stream.next += fits;
+    if (fits == bytes.size()) return static_cast<int32_t>(fits);
+    if (!store(stream, bytes[fits])) return -1;
+    return static_cast<int32_t>(fits + 1);
+}
+
 }  // namespace
 
 FileStream* openFile(const char* name, const char* mode)
 {
-    if (std::strcmp(mode, "w") != 0) return nullptr;
+    const bool binary = std::strcmp(mode, "wb") == 0;
+    if (!binary && std::strcmp(mode, "w") != 0) return nullptr;
     FileStream* stream = nullptr;
     for (FileStream& candidate : streams) {
         if (!candidate.open) {
@@ -85,21 +100,23 @@ FileStream* openFile(const char* name, const char* mode)
     }
     stream->open = true;
     stream->failed = false;
+    stream->binary = binary;
     stream->handle = regs.ax;
     stream->next = stream->start;
-    stream->limit = stream->start + streamBufferSize - 1;
+    stream->limit = binary ? stream->start : stream->start + streamBufferSize - 1;
     return stream;
 }
 
 int putByteOutOfLine(int byte, FileStream* stream)
 {
     const auto value = static_cast<uint8_t>(byte);
-    if (value == lineFeed && !store(*stream, carriageReturn)) return -1;
+    if (value == lineFeed && !stream->binary && !store(*stream, carriageReturn)) return -1;
     return store(*stream, value) ? value : -1;
 }
 
 int32_t putBytes(std::span<const uint8_t> bytes, FileStream* stream)
 {
+    if (stream->binary) return putRawBytes(bytes, *stream);
     size_t taken = 0;
     while (taken < bytes.size()) {
         if (!stream->failed) {

@@ -7,7 +7,7 @@
 
 // The standard library's file streams over DOS handles, for writing: bytes
 // collect in a buffer and go to DOS in blocks, and in text mode a line feed
-// is written as CR LF. A write that DOS refuses or cuts short (a full disk)
+// is written as CR LF; in binary mode every byte goes as it is. A write that DOS refuses or cuts short (a full disk)
 // puts the stream in error: nothing more is written, and every later call on
 // it reports the failure.
 namespace platform {
@@ -17,19 +17,22 @@ constexpr uint16_t streamBufferSize = 512;
 struct FileStream {
     bool open = false;
     bool failed = false;
+    bool binary = false;
     uint16_t handle = 0;
     FarPtr buffer;
     // The buffer as the host reaches it in the attached PC's memory; the
     // bytes from `start` up to `next` wait for DOS. From `limit` on two bytes
     // no longer fit; a failed stream has it at `start`, so that every byte
-    // takes the slow path and one test serves both cases.
+    // takes the slow path and one test serves both cases; so has a binary
+    // stream, whose bytes putByte would otherwise expand.
     uint8_t* start = nullptr;
     uint8_t* next = nullptr;
     uint8_t* limit = nullptr;
 };
 
 // Creates the DOS file `name` (an existing one is emptied) and opens a
-// stream on it. Mode "w", text, is the one mode. Null when DOS refuses.
+// stream on it: mode "w" for text, "wb" for binary. Null when DOS refuses
+// or for any other mode.
 FileStream* openFile(const char* name, const char* mode);
 
 // putByte near the end of the buffer or on a failed stream.

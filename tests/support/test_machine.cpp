@@ -49,11 +49,12 @@ TestMachine::TestMachine(pc::MachineConfig config, std::string keys)
     loadProgram();
 }
 
-int TestMachine::runProgram(const std::string& commandTail)
+int TestMachine::runProgram(const std::string& commandTail, CopySettings copy)
 {
     return machine_.run(
-        [](int argc, char** argv) {
+        [copy](int argc, char** argv) {
             loadProgram();
+            copySettings = copy;
             runCopy(static_cast<int16_t>(argc), argv);
         },
         commandTail);

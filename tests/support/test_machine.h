@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/copy_settings.h"
 #include "pc/host/console.h"
 #include "pc/host/keyboard.h"
 #include "pc/machine.h"
@@ -37,8 +38,9 @@ public:
     pc::Machine& machine() { return machine_; }
     RecordingConsole& console() { return console_; }
 
-    // Runs the whole program on `commandTail`; gives its exit status.
-    int runProgram(const std::string& commandTail);
+    // Runs the whole program on `commandTail` with the machine settings'
+    // `copy` choices; gives its exit status.
+    int runProgram(const std::string& commandTail, CopySettings copy = {});
 
 private:
     RecordingConsole console_;

@@ -1,0 +1,3 @@
+#include "copy_settings.h"
+
+CopySettings copySettings;
