@@ -18,11 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0) return 0;
     const std::string name = imageNames[data[0] % std::size(imageNames)];
     std::string error;
-    std::optional<pc::FloppyDisk> disk = pc::loadImage(std::span(data + 1, size - 1), name, error);
-    if (!disk) {
+    std::optional<pc::LoadedImage> loaded = pc::loadImage(std::span(data + 1, size - 1), name, error);
+    if (!loaded) {
         if (error.rfind(name + ": ", 0) != 0 || error.find('\n') != std::string::npos) std::abort();
         return 0;
     }
-    fuzzing::runProgram({std::move(disk), std::nullopt}, "-q A: C:", "");
+    if (loaded->note.rfind(name + ": ", 0) != 0 && !loaded->note.empty()) std::abort();
+    fuzzing::runProgram({std::move(loaded->disk), std::nullopt}, "-q A: C:", "");
     return 0;
 }

@@ -239,7 +239,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "Requested sector not found"},
         DamageCase{"dmkNoDataMark", "coco.dmk",
                    [] { return testdisk::writeDmk(oneSide(), dmkDamage(SectorFault::noDataMark)); },
-                   "Address mark not found"}),
+                   "Address mark not found"},
+        DamageCase{"dmkPointerPastTheTrack", "coco.dmk",
+                   [] { return testdisk::writeDmk(oneSide(), dmkDamage(SectorFault::pointerPastTrack)); },
+                   "Requested sector not found"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The whole program in process on a DMK disk whose first directory sector
@@ -256,9 +259,9 @@ TEST(DamagedDirectory, isReadFourTimesThenReported)
         testdisk::DmkOptions options = dmkLayout(DmkDensity::doubleDensity, 4);
         options.damage = {{17, 0, 3, c.fault}};
         std::string error;
-        std::optional<pc::FloppyDisk> disk = pc::loadImage(testdisk::writeDmk(oneSide(), options), "coco.dmk", error);
-        ASSERT_TRUE(disk) << error;
-        testing_support::TestMachine t(testing_support::configWithDisk(std::move(disk)));
+        std::optional<pc::LoadedImage> loaded = pc::loadImage(testdisk::writeDmk(oneSide(), options), "coco.dmk", error);
+        ASSERT_TRUE(loaded) << error;
+        testing_support::TestMachine t(testing_support::configWithDisk(std::move(loaded->disk)));
         EXPECT_EQ(t.runProgram("-q A: C:"), 2);
         EXPECT_EQ(t.machine().disk().calls(0x02), 1 + 4) << "the granule table, then the directory sector";
         EXPECT_EQ(t.machine().disk().calls(0x00), 3);
@@ -308,14 +311,6 @@ INSTANTIATE_TEST_SUITE_P(
                       [] { return cut(testdisk::writeDmk(oneSide(), dmkLayout(DmkDensity::doubleDensity, 4)), 7000); },
                       "malformed dmk image: the image ends inside cylinder 33 side 0 (221076 bytes needed, 214076 "
                       "found)"},
-        MalformedCase{"dmkPointerPastTheTrack", "coco.dmk",
-                      [] {
-                          testdisk::DmkOptions options = dmkLayout(DmkDensity::doubleDensity, 4);
-                          options.damage = {{17, 0, 2, SectorFault::pointerPastTrack}};
-                          return testdisk::writeDmk(oneSide(), options);
-                      },
-                      "malformed dmk image: cylinder 17 side 0: ID pointer 4 points outside the track (offset 18BCh, "
-                      "track length 18ACh)"},
         MalformedCase{"vdkCompressed", "coco.vdk", [] { return testdisk::writeVdk(oneSide(), {"", 2}); },
                       "malformed vdk image: compressed images are not supported (compression 2)"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -51,9 +51,9 @@ const DiskSides& twoSides()
 pc::FloppyDisk load(const Bytes& image, const std::string& name)
 {
     std::string error;
-    std::optional<pc::FloppyDisk> disk = pc::loadImage(image, name, error);
-    EXPECT_TRUE(disk.has_value()) << error;
-    return disk ? std::move(*disk) : pc::FloppyDisk(0, 1);
+    std::optional<pc::LoadedImage> loaded = pc::loadImage(image, name, error);
+    EXPECT_TRUE(loaded.has_value()) << error;
+    return loaded ? std::move(loaded->disk) : pc::FloppyDisk(0, 1);
 }
 
 const pc::Sector* findSector(const pc::FloppyDisk& disk, int cylinder, int head, int id)
@@ -312,31 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "d.dmk", "d.dmk: malformed dmk image: track length 2941h is not between 81h and 2940h"},
         MalformedCase{"dmkTrackLengthOnlyTheTable",
                       [] { return changed(dmkImage(), [](Bytes& b) { b[2] = 0x80; b[3] = 0x00; }); }, "d.dmk",
-                      "d.dmk: malformed dmk image: track length 80h is not between 81h and 2940h"},
-        MalformedCase{"dmkPointerPastTheTrack",
-                      [] { return testdisk::writeDmk(oneSide(), {testdisk::DmkDensity::doubleDensity, 1, {{3, 0, 5, SectorFault::pointerPastTrack}}}); },
-                      "d.dmk",
-                      "d.dmk: malformed dmk image: cylinder 3 side 0: ID pointer 4 points outside the track (offset "
-                      "18BCh, track length 18ACh)"},
-        MalformedCase{"dmkPointerIntoTheTable",
-                      [] { return changed(dmkImage(), [](Bytes& b) { b[16] = 0x10; b[17] = 0x80; }); }, "d.dmk",
-                      "d.dmk: malformed dmk image: cylinder 0 side 0: ID pointer 0 points outside the track (offset "
-                      "10h, track length 18ACh)"},
-        MalformedCase{"dmkPointerBesideTheIdMark",
-                      [] { return changed(dmkImage(), [](Bytes& b) { b[16] += 1; }); }, "d.dmk",
-                      "d.dmk: malformed dmk image: cylinder 0 side 0: ID pointer 0 does not point at an ID mark "
-                      "(offset B0h)"},
-        MalformedCase{"dmkIdFieldCutByTheTrackEnd",
-                      [] {
-                          return changed(dmkImage(), [](Bytes& b) {
-                              b[16 + 0x18A9] = 0xFE;  // an ID mark three bytes before the end of track 0
-                              b[16] = 0xA9;
-                              b[17] = 0x18 | 0x80;
-                          });
-                      },
-                      "d.dmk",
-                      "d.dmk: malformed dmk image: cylinder 0 side 0: ID pointer 0 points outside the track (offset "
-                      "18A9h, track length 18ACh)"}),
+                      "d.dmk: malformed dmk image: track length 80h is not between 81h and 2940h"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
