@@ -38,8 +38,8 @@ public:
 
 private:
     static constexpr long longestRun = 64;
-    static constexpr double phaseGain = 0.5;
-    static constexpr double frequencyGain = 0.05;
+    static constexpr double phaseGain = 0.3;
+    static constexpr double frequencyGain = 0.02;
     static constexpr double range = 0.1;
 
     double nominal_;

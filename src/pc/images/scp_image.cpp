@@ -80,6 +80,10 @@ struct Revolution {
     std::span<const uint8_t> flux;
 };
 
+// A revolution whose flux ends well before the index came back was cut
+// short: the sectors it does not reach are not known to be missing.
+constexpr double wholeRevolution = 0.95;
+
 TrackPass decodeRevolution(const Revolution& r, double tickNs, CellEncoding encoding)
 {
     double cellNs = encoding == CellEncoding::mfm ? mfmCellNs : 2 * mfmCellNs;
@@ -87,6 +91,7 @@ TrackPass decodeRevolution(const Revolution& r, double tickNs, CellEncoding enco
     CellDecoder decoder(encoding);
     FluxPll pll(cellNs);
     double carried = 0;
+    double fluxNs = 0;
     for (size_t at = 0; at + 1 < r.flux.size(); at += 2) {
         const uint16_t ticks = bigEndian16(r.flux, at);
         if (ticks == 0) {
@@ -94,9 +99,12 @@ TrackPass decodeRevolution(const Revolution& r, double tickNs, CellEncoding enco
             continue;
         }
         pll.transition((carried + ticks) * tickNs, decoder);
+        fluxNs += (carried + ticks) * tickNs;
         carried = 0;
     }
-    return decoder.finish();
+    TrackPass pass = decoder.finish();
+    if (fluxNs < wholeRevolution * r.lengthNs) pass.doubtful = true;
+    return pass;
 }
 
 bool allGood(const Track& track)
