@@ -218,10 +218,69 @@ INSTANTIATE_TEST_SUITE_P(, Damage,
                                            DamageCase{"dmkMissing", SectorFault::missing, false, std::nullopt},
                                            DamageCase{"dmkNoDataMark", SectorFault::noDataMark, false, 0x02},
                                            DamageCase{"dmkDeletedData", SectorFault::deletedData, false, 0x04},
+                                           DamageCase{"dmkPointerPastTheTrack", SectorFault::pointerPastTrack, false, std::nullopt},
                                            DamageCase{"jvcCrcError", SectorFault::badDataCrc, true, 0x10},
                                            DamageCase{"jvcNotFound", SectorFault::missing, true, std::nullopt},
                                            DamageCase{"jvcDeletedData", SectorFault::deletedData, true, 0x04}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Where the first ID pointer of a DMK track lies.
+size_t dmkPointer(const Bytes& image, int track, int index)
+{
+    return testdisk::dmkHeaderBytes + static_cast<size_t>(track) * testdisk::dmkTrackLength(image) + 2 * static_cast<size_t>(index);
+}
+
+// Hand-made DMK damage the writer does not make: each loses one sector of
+// cylinder 0, or none, and never the disk.
+TEST(DmkImage, aDamagedTrackLosesSectorsNotTheDisk)
+{
+    const struct {
+        const char* name;
+        std::function<void(Bytes&)> change;
+        size_t sectorsLeft;
+    } cases[] = {
+        {"pointerIntoTheTable", [](Bytes& b) { b[dmkPointer(b, 0, 0)] = 0x10; b[dmkPointer(b, 0, 0) + 1] = 0x80; }, 17},
+        {"pointerBesideTheIdMark", [](Bytes& b) { b[dmkPointer(b, 0, 0)] += 1; }, 17},
+        {"idFieldCutByTheTrackEnd",
+         [](Bytes& b) {
+             const size_t track = testdisk::dmkHeaderBytes;
+             const size_t length = testdisk::dmkTrackLength(b);
+             b[track + length - 3] = 0xFE;
+             b[dmkPointer(b, 0, 0)] = static_cast<uint8_t>(length - 3);
+             b[dmkPointer(b, 0, 0) + 1] = static_cast<uint8_t>(((length - 3) >> 8) | 0x80);
+         },
+         17},
+        {"leftoversInHeaderBytes12To15", [](Bytes& b) { b[12] = 0x01; b[15] = 0x80; }, 18},
+        {"singleDensityFlagOnADoubleDensityDisk", [](Bytes& b) { b[4] |= 0x40; }, 18},
+    };
+    for (const auto& c : cases) {
+        Bytes image = testdisk::writeDmk(oneSide());
+        c.change(image);
+        const pc::FloppyDisk disk = load(image, "d.dmk");
+        EXPECT_EQ(disk.track(0, 0)->sectors.size(), c.sectorsLeft) << c.name;
+        for (const pc::Sector& s : disk.track(0, 0)->sectors) EXPECT_EQ(s.readStatus, 0) << c.name << " " << int{s.id};
+        EXPECT_EQ(disk.track(1, 0)->sectors.size(), 18u) << c.name;
+    }
+}
+
+// The data mark as far from its ID as the gap between them grows: found
+// while a controller still waits for it (43 bytes in MFM), not after.
+TEST(DmkImage, findsTheDataMarkWithinTheControllersWait)
+{
+    for (const auto& [extra, status] : {std::pair{0, 0x00}, std::pair{5, 0x00}, std::pair{6, 0x02}}) {
+        Bytes image = testdisk::writeDmk(oneSide());
+        // Push sector 1's data field of cylinder 0 later by moving the bytes between it and sector 2.
+        const size_t track = testdisk::dmkHeaderBytes;
+        const size_t id = track + ((image[track] | (image[track + 1] << 8)) & 0x3FFF);
+        const size_t dataStart = id + 7 + 22;  // the gap before the data: 12 zeros, 3 syncs, the mark
+        image.insert(image.begin() + static_cast<long>(dataStart), static_cast<size_t>(extra), 0x4E);
+        image.erase(image.begin() + static_cast<long>(dataStart + 15 + 256 + 3 + 24 + static_cast<size_t>(extra)),
+                    image.begin() + static_cast<long>(dataStart + 15 + 256 + 3 + 24 + 2 * static_cast<size_t>(extra)));
+        const pc::FloppyDisk disk = load(image, "d.dmk");
+        ASSERT_NE(findSector(disk, 0, 0, 1), nullptr);
+        EXPECT_EQ(findSector(disk, 0, 0, 1)->readStatus, status) << extra << " bytes more";
+    }
+}
 
 // `image` without its last `bytes` bytes.
 Bytes cut(Bytes image, size_t bytes)
