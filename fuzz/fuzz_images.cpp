@@ -10,7 +10,7 @@
 #include "pc/images/image_format.h"
 
 namespace {
-constexpr const char* imageNames[] = {"fuzz.dsk", "fuzz.vdk", "fuzz.dmk", "fuzz"};
+constexpr const char* imageNames[] = {"fuzz.dsk", "fuzz.vdk", "fuzz.dmk", "fuzz", "fuzz.imd", "fuzz.hfe", "fuzz.scp"};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

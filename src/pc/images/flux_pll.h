@@ -1,5 +1,4 @@
 #pragma once
-#include <cmath>
 #include <cstdint>
 
 #include "cell_decoder.h"
@@ -18,8 +17,8 @@ public:
     void transition(double intervalNs, CellDecoder& decoder)
     {
         const double sincePhase = intervalNs + residual_;
-        long cells = std::lround(sincePhase / period_);
-        if (cells < 1) cells = 1;
+        // Rounded to the nearest cell; lround is slow and the value is positive.
+        long cells = sincePhase > period_ ? static_cast<long>(sincePhase / period_ + 0.5) : 1;
         // Past a few dozen empty cells the track holds no data; the clock
         // starts again at the next transition.
         if (cells > longestRun) {
