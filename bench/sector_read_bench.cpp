@@ -25,9 +25,9 @@ using Bytes = std::vector<uint8_t>;
 pc::FloppyDisk loaded(const Bytes& image, const std::string& name)
 {
     std::string error;
-    std::optional<pc::FloppyDisk> disk = pc::loadImage(image, name, error);
-    if (!disk) throw std::runtime_error(error);
-    return std::move(*disk);
+    std::optional<pc::LoadedImage> result = pc::loadImage(image, name, error);
+    if (!result) throw std::runtime_error(error);
+    return std::move(result->disk);
 }
 
 testdisk::DiskSides fullDiskSides() { return {bench::fullDisk().sectors()}; }

@@ -25,9 +25,9 @@ const pc::FloppyDisk& fixedDisk()
         builder.addFile("DATA", "DAT", std::vector<uint8_t>(5000, 0x0A), {33, 34, 35});
         builder.addFile("X", "", std::vector<uint8_t>(1, 0));
         std::string error;
-        std::optional<pc::FloppyDisk> loaded = pc::loadImage(builder.sectors(), "fixed.dsk", error);
+        std::optional<pc::LoadedImage> loaded = pc::loadImage(builder.sectors(), "fixed.dsk", error);
         if (!loaded) std::abort();
-        return std::move(*loaded);
+        return std::move(loaded->disk);
     }();
     return disk;
 }

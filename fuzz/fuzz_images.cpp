@@ -11,7 +11,7 @@
 #include "pc/images/image_format.h"
 
 namespace {
-constexpr const char* imageNames[] = {"fuzz.dsk", "fuzz.vdk", "fuzz.dmk", "fuzz"};
+constexpr const char* imageNames[] = {"fuzz.dsk", "fuzz.vdk", "fuzz.dmk", "fuzz", "fuzz.imd", "fuzz.hfe", "fuzz.scp"};
 const CopySettings copyModes[] = {{}, {FilesMode::automatic, HostLineEnd::crlf, false}, {FilesMode::dos, HostLineEnd::lf, true}};
 }
 
@@ -20,12 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0) return 0;
     const std::string name = imageNames[data[0] % std::size(imageNames)];
     std::string error;
-    std::optional<pc::FloppyDisk> disk = pc::loadImage(std::span(data + 1, size - 1), name, error);
-    if (!disk) {
+    std::optional<pc::LoadedImage> loaded = pc::loadImage(std::span(data + 1, size - 1), name, error);
+    if (!loaded) {
         if (error.rfind(name + ": ", 0) != 0 || error.find('\n') != std::string::npos) std::abort();
         return 0;
     }
+    if (loaded->note.rfind(name + ": ", 0) != 0 && !loaded->note.empty()) std::abort();
     const CopySettings& copy = copyModes[data[0] / std::size(imageNames) % std::size(copyModes)];
-    fuzzing::runProgram({std::move(disk), std::nullopt}, "-q A: C:", "", copy);
+    fuzzing::runProgram({std::move(loaded->disk), std::nullopt}, "-q A: C:", "", copy);
     return 0;
 }

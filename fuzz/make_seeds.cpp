@@ -9,7 +9,10 @@
 
 #include "coco_disk_builder.h"
 #include "dmk_writer.h"
+#include "hfe_writer.h"
+#include "imd_writer.h"
 #include "jvc_writer.h"
+#include "scp_writer.h"
 #include "vdk_writer.h"
 
 namespace {
@@ -19,8 +22,8 @@ using testdisk::SectorDamage;
 using testdisk::SectorFault;
 
 // The selector byte of fuzz_images: which file name the image gets, and
-// from 4 and 8 on the copy mode (auto, the listing).
-enum Name : uint8_t { dsk = 0, vdk = 1, dmk = 2, noExtension = 3, dskAuto = 4, dskList = 8 };
+// from 7 and 14 on the copy mode (auto, the listing).
+enum Name : uint8_t { dsk = 0, vdk = 1, dmk = 2, noExtension = 3, imd = 4, hfe = 5, scp = 6, dskAuto = 7, dskList = 14 };
 
 testdisk::CocoDiskBuilder cocoDisk()
 {
@@ -78,6 +81,30 @@ void writeImageSeeds(const std::filesystem::path& dir)
     write(dir / "jvc-short", dsk, cut(testdisk::writeJvc(one, {{18, 1, 1, 1, 1}, damage}), 4626 * 2 + 5));
     write(dir / "vdk-short", vdk, cut(testdisk::writeVdk(one), 600));
     write(dir / "dmk-short", dmk, cut(testdisk::writeDmk(one, damagedDmk), 16 + 6316));
+
+    // The capture formats on a disk of two tracks, where the fuzzer gets
+    // through the whole file quickly, and one whole disk each.
+    const testdisk::DiskSides twoTracks{std::vector<uint8_t>(one[0].begin(), one[0].begin() + 2 * 4608)};
+    const std::vector<SectorDamage> captureDamage{{0, 0, 2, SectorFault::badDataCrc}, {1, 0, 5, SectorFault::noDataMark},
+                                                  {1, 0, 7, SectorFault::deletedData}, {0, 0, 9, SectorFault::missing}};
+    testdisk::ScpOptions noisy;
+    noisy.tracks = {false, 4, captureDamage};
+    noisy.noiseNs = 150;
+    noisy.drift = 0.005;
+    testdisk::ScpOptions fmScp;
+    fmScp.tracks.fm = true;
+    fmScp.revolutions = 1;
+    write(dir / "imd", imd, testdisk::writeImd(one, {false, 4, true, false, {}}));
+    write(dir / "imd-damaged-maps", imd, testdisk::writeImd(twoTracks, {false, 4, true, true, captureDamage}));
+    write(dir / "imd-fm-two-sides", noExtension, testdisk::writeImd({twoTracks[0], twoTracks[0]}, {true, 1, false, false, {}}));
+    write(dir / "hfe-v1", hfe, testdisk::writeHfe(twoTracks, {1, {false, 4, captureDamage}}));
+    write(dir / "hfe-v3-fm", hfe, testdisk::writeHfe(twoTracks, {3, {true, 1, {}}}));
+    write(dir / "hfe-v1-disk", hfe, testdisk::writeHfe(one));
+    write(dir / "scp-noisy", scp, testdisk::writeScp(twoTracks, noisy));
+    write(dir / "scp-fm", scp, testdisk::writeScp(twoTracks, fmScp));
+    write(dir / "scp-short", scp, cut(testdisk::writeScp(twoTracks, fmScp), 2000));
+    write(dir / "raw-two-sides-40", dsk, testdisk::writeJvc({testdisk::withTracks(one[0], 40), testdisk::withTracks(two[1], 40)},
+                                                              {{18, 2}, {}}));
 }
 
 void writeCommandLineSeeds(const std::filesystem::path& dir)

@@ -16,6 +16,9 @@
 #include "support/expected_output.h"
 #include "support/run_binary.h"
 #include "support/test_machine.h"
+#include "hfe_writer.h"
+#include "imd_writer.h"
+#include "scp_writer.h"
 #include "vdk_writer.h"
 
 namespace {
@@ -137,6 +140,7 @@ struct FormatCase {
     const char* name;
     const char* fileName;
     std::function<Bytes()> image;
+    std::string note = "";  // what the start-up says about a guessed geometry
 };
 
 class SameFilesFromEveryFormat : public ImagesEndToEnd, public ::testing::WithParamInterface<FormatCase> {};
@@ -145,7 +149,7 @@ TEST_P(SameFilesFromEveryFormat, extractedByteForByte)
 {
     const FormatCase& c = GetParam();
     const BinaryRun r = runOn(c.image(), c.fileName);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, c.note.empty() ? "" : "trovalix: " + imagePath_ + ": " + c.note + "\n");
     EXPECT_EQ(r.status, 0);
     std::string listing;
     for (const CocoFile& f : cocoFiles()) listing += copying(f);
@@ -161,6 +165,28 @@ testdisk::DmkOptions dmkLayout(DmkDensity density, int interleave)
     options.density = density;
     options.interleave = interleave;
     return options;
+}
+
+// A drive's timing noise and speed drift, from a fixed seed.
+testdisk::ScpOptions noisyScp()
+{
+    testdisk::ScpOptions options;
+    options.tracks = {false, 4, {}};
+    options.revolutions = 2;
+    options.noiseNs = 150;
+    options.drift = 0.005;
+    options.seed = 898;
+    return options;
+}
+
+// Both sides of a 40-track disk.
+DiskSides sidesOfForty() { return {testdisk::withTracks(cocoSide(), 40), testdisk::withTracks(otherSide(), 40)}; }
+
+// Two sides with no header: a JVC image without its two header bytes.
+Bytes headerless(const DiskSides& sides)
+{
+    const Bytes image = testdisk::writeJvc(sides, jvcHeader({18, 2}));
+    return Bytes(image.begin() + 2, image.end());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -185,7 +211,21 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"jvcDoubleSided", "coco.dsk", [] { return testdisk::writeJvc(twoSides(), jvcHeader({18, 2})); }},
         FormatCase{"vdkDoubleSided", "coco.vdk", [] { return testdisk::writeVdk(twoSides()); }},
         FormatCase{"dmkDoubleSided", "coco.dmk",
-                   [] { return testdisk::writeDmk(twoSides(), dmkLayout(DmkDensity::doubleDensity, 4)); }}),
+                   [] { return testdisk::writeDmk(twoSides(), dmkLayout(DmkDensity::doubleDensity, 4)); }},
+        FormatCase{"imdInterleaved", "coco.imd", [] { return testdisk::writeImd(oneSide(), {false, 4, true, false, {}}); }},
+        FormatCase{"imdFmDoubleSided", "coco.imd", [] { return testdisk::writeImd(twoSides(), {true, 1, true, false, {}}); }},
+        FormatCase{"hfeV1", "coco.hfe", [] { return testdisk::writeHfe(oneSide(), {1, {false, 4, {}}}); }},
+        FormatCase{"hfeV3FmDoubleSided", "coco.hfe", [] { return testdisk::writeHfe(twoSides(), {3, {true, 1, {}}}); }},
+        FormatCase{"scpNoisyDrifting", "coco.scp", [] { return testdisk::writeScp(oneSide(), noisyScp()); }},
+        FormatCase{"scpFmUnderAnyName", "coco.dsk",
+                   [] {
+                       testdisk::ScpOptions options = noisyScp();
+                       options.tracks.fm = true;
+                       return testdisk::writeScp(twoSides(), options);
+                   }},
+        FormatCase{"raw40TracksTwoSides", "coco.dsk", [] { return headerless(sidesOfForty()); },
+                   "368640 bytes with no header fit 80 tracks on one side or 40 tracks on two sides; read as 40 tracks "
+                   "on two sides, whose track 17 holds the directory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Sector 3 of track 18 lies in granule 34, the second granule of GAME.BIN.
@@ -239,7 +279,23 @@ INSTANTIATE_TEST_SUITE_P(
                    "Requested sector not found"},
         DamageCase{"dmkNoDataMark", "coco.dmk",
                    [] { return testdisk::writeDmk(oneSide(), dmkDamage(SectorFault::noDataMark)); },
-                   "Address mark not found"}),
+                   "Address mark not found"},
+        DamageCase{"scpNoGoodCopy", "coco.scp",
+                   [] {
+                       testdisk::ScpOptions options = noisyScp();
+                       options.tracks.damage = {inGame(SectorFault::badDataCrc)};
+                       return testdisk::writeScp(oneSide(), options);
+                   },
+                   "Data error on read (CRC or ECC)"},
+        DamageCase{"hfeMissingSector", "coco.hfe",
+                   [] { return testdisk::writeHfe(oneSide(), {1, {false, 4, {inGame(SectorFault::missing)}}}); },
+                   "Requested sector not found"},
+        DamageCase{"imdNoData", "coco.imd",
+                   [] { return testdisk::writeImd(oneSide(), {false, 4, true, false, {inGame(SectorFault::noDataMark)}}); },
+                   "Address mark not found"},
+        DamageCase{"dmkPointerPastTheTrack", "coco.dmk",
+                   [] { return testdisk::writeDmk(oneSide(), dmkDamage(SectorFault::pointerPastTrack)); },
+                   "Requested sector not found"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The whole program in process on a DMK disk whose first directory sector
@@ -256,9 +312,9 @@ TEST(DamagedDirectory, isReadFourTimesThenReported)
         testdisk::DmkOptions options = dmkLayout(DmkDensity::doubleDensity, 4);
         options.damage = {{17, 0, 3, c.fault}};
         std::string error;
-        std::optional<pc::FloppyDisk> disk = pc::loadImage(testdisk::writeDmk(oneSide(), options), "coco.dmk", error);
-        ASSERT_TRUE(disk) << error;
-        testing_support::TestMachine t(testing_support::configWithDisk(std::move(disk)));
+        std::optional<pc::LoadedImage> loaded = pc::loadImage(testdisk::writeDmk(oneSide(), options), "coco.dmk", error);
+        ASSERT_TRUE(loaded) << error;
+        testing_support::TestMachine t(testing_support::configWithDisk(std::move(loaded->disk)));
         EXPECT_EQ(t.runProgram("-q A: C:"), 2);
         EXPECT_EQ(t.machine().disk().calls(0x02), 1 + 4) << "the granule table, then the directory sector";
         EXPECT_EQ(t.machine().disk().calls(0x00), 3);
@@ -308,14 +364,9 @@ INSTANTIATE_TEST_SUITE_P(
                       [] { return cut(testdisk::writeDmk(oneSide(), dmkLayout(DmkDensity::doubleDensity, 4)), 7000); },
                       "malformed dmk image: the image ends inside cylinder 33 side 0 (221076 bytes needed, 214076 "
                       "found)"},
-        MalformedCase{"dmkPointerPastTheTrack", "coco.dmk",
-                      [] {
-                          testdisk::DmkOptions options = dmkLayout(DmkDensity::doubleDensity, 4);
-                          options.damage = {{17, 0, 2, SectorFault::pointerPastTrack}};
-                          return testdisk::writeDmk(oneSide(), options);
-                      },
-                      "malformed dmk image: cylinder 17 side 0: ID pointer 4 points outside the track (offset 18BCh, "
-                      "track length 18ACh)"},
+        MalformedCase{"truncatedScp", "coco.scp", [] { return cut(testdisk::writeScp(oneSide(), noisyScp()), 100000); },
+                      "malformed scp image: track 68: revolution 0 (47577 flux values at offset 6387904) runs past the "
+                      "end of the file"},
         MalformedCase{"vdkCompressed", "coco.vdk", [] { return testdisk::writeVdk(oneSide(), {"", 2}); },
                       "malformed vdk image: compressed images are not supported (compression 2)"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -51,9 +51,9 @@ const DiskSides& twoSides()
 pc::FloppyDisk load(const Bytes& image, const std::string& name)
 {
     std::string error;
-    std::optional<pc::FloppyDisk> disk = pc::loadImage(image, name, error);
-    EXPECT_TRUE(disk.has_value()) << error;
-    return disk ? std::move(*disk) : pc::FloppyDisk(0, 1);
+    std::optional<pc::LoadedImage> loaded = pc::loadImage(image, name, error);
+    EXPECT_TRUE(loaded.has_value()) << error;
+    return loaded ? std::move(loaded->disk) : pc::FloppyDisk(0, 1);
 }
 
 const pc::Sector* findSector(const pc::FloppyDisk& disk, int cylinder, int head, int id)
@@ -218,10 +218,69 @@ INSTANTIATE_TEST_SUITE_P(, Damage,
                                            DamageCase{"dmkMissing", SectorFault::missing, false, std::nullopt},
                                            DamageCase{"dmkNoDataMark", SectorFault::noDataMark, false, 0x02},
                                            DamageCase{"dmkDeletedData", SectorFault::deletedData, false, 0x04},
+                                           DamageCase{"dmkPointerPastTheTrack", SectorFault::pointerPastTrack, false, std::nullopt},
                                            DamageCase{"jvcCrcError", SectorFault::badDataCrc, true, 0x10},
                                            DamageCase{"jvcNotFound", SectorFault::missing, true, std::nullopt},
                                            DamageCase{"jvcDeletedData", SectorFault::deletedData, true, 0x04}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Where the first ID pointer of a DMK track lies.
+size_t dmkPointer(const Bytes& image, int track, int index)
+{
+    return testdisk::dmkHeaderBytes + static_cast<size_t>(track) * testdisk::dmkTrackLength(image) + 2 * static_cast<size_t>(index);
+}
+
+// Hand-made DMK damage the writer does not make: each loses one sector of
+// cylinder 0, or none, and never the disk.
+TEST(DmkImage, aDamagedTrackLosesSectorsNotTheDisk)
+{
+    const struct {
+        const char* name;
+        std::function<void(Bytes&)> change;
+        size_t sectorsLeft;
+    } cases[] = {
+        {"pointerIntoTheTable", [](Bytes& b) { b[dmkPointer(b, 0, 0)] = 0x10; b[dmkPointer(b, 0, 0) + 1] = 0x80; }, 17},
+        {"pointerBesideTheIdMark", [](Bytes& b) { b[dmkPointer(b, 0, 0)] += 1; }, 17},
+        {"idFieldCutByTheTrackEnd",
+         [](Bytes& b) {
+             const size_t track = testdisk::dmkHeaderBytes;
+             const size_t length = testdisk::dmkTrackLength(b);
+             b[track + length - 3] = 0xFE;
+             b[dmkPointer(b, 0, 0)] = static_cast<uint8_t>(length - 3);
+             b[dmkPointer(b, 0, 0) + 1] = static_cast<uint8_t>(((length - 3) >> 8) | 0x80);
+         },
+         17},
+        {"leftoversInHeaderBytes12To15", [](Bytes& b) { b[12] = 0x01; b[15] = 0x80; }, 18},
+        {"singleDensityFlagOnADoubleDensityDisk", [](Bytes& b) { b[4] |= 0x40; }, 18},
+    };
+    for (const auto& c : cases) {
+        Bytes image = testdisk::writeDmk(oneSide());
+        c.change(image);
+        const pc::FloppyDisk disk = load(image, "d.dmk");
+        EXPECT_EQ(disk.track(0, 0)->sectors.size(), c.sectorsLeft) << c.name;
+        for (const pc::Sector& s : disk.track(0, 0)->sectors) EXPECT_EQ(s.readStatus, 0) << c.name << " " << int{s.id};
+        EXPECT_EQ(disk.track(1, 0)->sectors.size(), 18u) << c.name;
+    }
+}
+
+// The data mark as far from its ID as the gap between them grows: found
+// while a controller still waits for it (43 bytes in MFM), not after.
+TEST(DmkImage, findsTheDataMarkWithinTheControllersWait)
+{
+    for (const auto& [extra, status] : {std::pair{0, 0x00}, std::pair{5, 0x00}, std::pair{6, 0x02}}) {
+        Bytes image = testdisk::writeDmk(oneSide());
+        // Push sector 1's data field of cylinder 0 later by moving the bytes between it and sector 2.
+        const size_t track = testdisk::dmkHeaderBytes;
+        const size_t id = track + ((image[track] | (image[track + 1] << 8)) & 0x3FFF);
+        const size_t dataStart = id + 7 + 22;  // the gap before the data: 12 zeros, 3 syncs, the mark
+        image.insert(image.begin() + static_cast<long>(dataStart), static_cast<size_t>(extra), 0x4E);
+        image.erase(image.begin() + static_cast<long>(dataStart + 15 + 256 + 3 + 24 + static_cast<size_t>(extra)),
+                    image.begin() + static_cast<long>(dataStart + 15 + 256 + 3 + 24 + 2 * static_cast<size_t>(extra)));
+        const pc::FloppyDisk disk = load(image, "d.dmk");
+        ASSERT_NE(findSector(disk, 0, 0, 1), nullptr);
+        EXPECT_EQ(findSector(disk, 0, 0, 1)->readStatus, status) << extra << " bytes more";
+    }
+}
 
 // `image` without its last `bytes` bytes.
 Bytes cut(Bytes image, size_t bytes)
@@ -312,31 +371,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "d.dmk", "d.dmk: malformed dmk image: track length 2941h is not between 81h and 2940h"},
         MalformedCase{"dmkTrackLengthOnlyTheTable",
                       [] { return changed(dmkImage(), [](Bytes& b) { b[2] = 0x80; b[3] = 0x00; }); }, "d.dmk",
-                      "d.dmk: malformed dmk image: track length 80h is not between 81h and 2940h"},
-        MalformedCase{"dmkPointerPastTheTrack",
-                      [] { return testdisk::writeDmk(oneSide(), {testdisk::DmkDensity::doubleDensity, 1, {{3, 0, 5, SectorFault::pointerPastTrack}}}); },
-                      "d.dmk",
-                      "d.dmk: malformed dmk image: cylinder 3 side 0: ID pointer 4 points outside the track (offset "
-                      "18BCh, track length 18ACh)"},
-        MalformedCase{"dmkPointerIntoTheTable",
-                      [] { return changed(dmkImage(), [](Bytes& b) { b[16] = 0x10; b[17] = 0x80; }); }, "d.dmk",
-                      "d.dmk: malformed dmk image: cylinder 0 side 0: ID pointer 0 points outside the track (offset "
-                      "10h, track length 18ACh)"},
-        MalformedCase{"dmkPointerBesideTheIdMark",
-                      [] { return changed(dmkImage(), [](Bytes& b) { b[16] += 1; }); }, "d.dmk",
-                      "d.dmk: malformed dmk image: cylinder 0 side 0: ID pointer 0 does not point at an ID mark "
-                      "(offset B0h)"},
-        MalformedCase{"dmkIdFieldCutByTheTrackEnd",
-                      [] {
-                          return changed(dmkImage(), [](Bytes& b) {
-                              b[16 + 0x18A9] = 0xFE;  // an ID mark three bytes before the end of track 0
-                              b[16] = 0xA9;
-                              b[17] = 0x18 | 0x80;
-                          });
-                      },
-                      "d.dmk",
-                      "d.dmk: malformed dmk image: cylinder 0 side 0: ID pointer 0 points outside the track (offset "
-                      "18A9h, track length 18ACh)"}),
+                      "d.dmk: malformed dmk image: track length 80h is not between 81h and 2940h"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -30,9 +31,10 @@ int floppyIndex(char letter)
 
 bool loadFloppy(Settings& settings, int drive, const std::string& path, std::string& error)
 {
-    std::optional<FloppyDisk> disk = loadImageFile(path, error);
-    if (!disk) return false;
-    settings.machine.floppies[static_cast<size_t>(drive)] = std::move(disk);
+    std::optional<LoadedImage> loaded = loadImageFile(path, error);
+    if (!loaded) return false;
+    if (!loaded->note.empty()) std::fprintf(stderr, "trovalix: %s\n", loaded->note.c_str());
+    settings.machine.floppies[static_cast<size_t>(drive)] = std::move(loaded->disk);
     return true;
 }
 

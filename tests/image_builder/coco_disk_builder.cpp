@@ -19,6 +19,12 @@ size_t offsetOf(int track, int sector) { return (static_cast<size_t>(track) * se
 
 }  // namespace
 
+std::vector<uint8_t> withTracks(std::vector<uint8_t> side, int count)
+{
+    side.resize(static_cast<size_t>(count) * sectorsPerTrack * sectorSize, 0xFF);
+    return side;
+}
+
 int granuleTrack(int granule) { return granule / 2 + (granule >= 34 ? 1 : 0); }
 int granuleFirstSector(int granule) { return granule % 2 == 0 ? 1 : 10; }
 

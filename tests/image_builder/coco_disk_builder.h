@@ -49,6 +49,10 @@ private:
     std::vector<uint8_t> bytes_;
 };
 
+// `side` made `count` tracks long with freshly formatted tracks (data bytes
+// FFh) after it, for 40- and 80-track disks.
+std::vector<uint8_t> withTracks(std::vector<uint8_t> side, int count);
+
 // Writes bytes to a host file; throws on failure.
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 

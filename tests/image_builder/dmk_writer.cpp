@@ -4,6 +4,7 @@
 
 #include "coco_disk_builder.h"
 #include "pc/images/crc.h"
+#include "track_cells.h"
 
 namespace testdisk {
 
@@ -72,19 +73,6 @@ private:
     std::vector<uint8_t> bytes_;
 };
 
-// Sector IDs in the order they pass the head, `interleave` slots apart.
-std::vector<int> sectorOrder(int interleave)
-{
-    std::vector<int> order(sectorsPerTrack, 0);
-    int slot = 0;
-    for (int id = 1; id <= sectorsPerTrack; ++id) {
-        while (order[static_cast<size_t>(slot)] != 0) slot = (slot + 1) % sectorsPerTrack;
-        order[static_cast<size_t>(slot)] = id;
-        slot = (slot + interleave) % sectorsPerTrack;
-    }
-    return order;
-}
-
 struct TrackImage {
     std::vector<uint16_t> pointers;
     std::vector<uint8_t> bytes;
@@ -134,7 +122,6 @@ size_t trackLengthFor(const DiskSides& sides, const DmkOptions& options)
 std::vector<uint8_t> writeDmk(const DiskSides& sides, const DmkOptions& options)
 {
     const int tracks = trackCount(sides);
-    if (options.interleave < 1 || options.interleave >= sectorsPerTrack) throw std::invalid_argument("bad interleave");
     const size_t trackLength = trackLengthFor(sides, options);
     std::vector<uint8_t> image(dmkHeaderBytes, 0);
     image[1] = static_cast<uint8_t>(tracks);

@@ -19,9 +19,9 @@ void RecordingConsole::write(int handle, std::span<const uint8_t> bytes)
 pc::FloppyDisk diskFromImage(const std::vector<uint8_t>& image)
 {
     std::string error;
-    std::optional<pc::FloppyDisk> disk = pc::loadJvc(image, error);
-    EXPECT_TRUE(disk.has_value()) << error;
-    return disk ? std::move(*disk) : pc::FloppyDisk(0, 1);
+    std::optional<pc::LoadedImage> loaded = pc::loadJvc(image, error);
+    EXPECT_TRUE(loaded.has_value()) << error;
+    return loaded ? std::move(loaded->disk) : pc::FloppyDisk(0, 1);
 }
 
 pc::MachineConfig configWithDisk(std::optional<pc::FloppyDisk> driveA, const std::string& folder)

@@ -13,11 +13,14 @@ namespace pc {
 //   4      flags: bit 4 single-sided, bit 6 single density only, bit 7
 //          ignore density (bytes stored once)
 //   5-11   reserved
-//   12-15  zero; 12345678h marks a real drive, not an image
+//   12-15  zero; 12345678h marks a real drive, not an image (other values
+//          are taken as a careless writer's leftovers)
 // Then the tracks, sides alternating per cylinder. Each starts with 64
 // little-endian pointers to the FEh of each ID field, counted from the start
 // of the track and ended by 0: bit 15 double density, offset = value & 3FFFh.
 // In single density every byte is stored twice unless flag bit 6 or 7 is set.
+// Where flag bit 6 and a pointer's bit 15 disagree the pointer wins: it was
+// written with the field it points at.
 namespace {
 
 constexpr size_t headerBytes = 16;
@@ -37,7 +40,8 @@ constexpr uint8_t dataMark = 0xFB;
 constexpr uint8_t deletedDataMark = 0xF8;
 constexpr uint8_t mfmSync = 0xA1;
 constexpr size_t idFieldBytes = 7;  // mark, C, H, R, N, CRC high, CRC low
-// How far after an ID field a controller waits for the data mark, in bytes.
+// How far past the ID field's CRC a controller waits for the data mark, in
+// bytes, before it gives up: the gap, its sync bytes and some slack.
 constexpr size_t mfmDataMarkWindow = 43;
 constexpr size_t fmDataMarkWindow = 30;
 
@@ -73,7 +77,6 @@ std::string hex(size_t value)
 std::string headerProblem(const DmkHeader& h)
 {
     if (h.driveMark == realDriveMark) return "the header describes a real drive, not an image";
-    if (h.driveMark != 0) return "header bytes 12 to 15 are not zero";
     if (h.tracks == 0) return "header gives 0 tracks";
     if (h.trackLength <= pointerTableBytes || h.trackLength > largestTrack) {
         return "track length " + hex(h.trackLength) + " is not between " + hex(pointerTableBytes + 1) + " and " +
@@ -146,6 +149,7 @@ std::optional<Sector> readSector(const FieldBytes& id)
     sector.head = id[2];
     sector.id = id[3];
     sector.sizeCode = id[4];
+    sector.singleDensity = !id.doubleDensity;
     if (std::optional<FieldBytes> data = findDataField(id.from(idFieldBytes))) {
         readData(*data, sector);
     } else {
@@ -154,24 +158,19 @@ std::optional<Sector> readSector(const FieldBytes& id)
     return sector;
 }
 
-std::string readTrack(const DmkHeader& h, std::span<const uint8_t> bytes, Track& track)
+// A pointer that leads nowhere loses its sector, as a controller that finds
+// no ID mark there would; the rest of the track still reads.
+void readTrack(const DmkHeader& h, std::span<const uint8_t> bytes, Track& track)
 {
     for (size_t i = 0; i < pointerCount; ++i) {
         const uint16_t pointer = static_cast<uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
         if (pointer == 0) break;
-        const bool doubleDensity = (pointer & pointerDoubleDensity) && !(h.flags & flagSingleDensity);
+        const bool doubleDensity = (pointer & pointerDoubleDensity) != 0;
         const bool bytesOnce = doubleDensity || (h.flags & (flagSingleDensity | flagIgnoreDensity));
         const FieldBytes id{bytes, size_t{pointer} & pointerOffsetMask, bytesOnce ? 1u : 2u, doubleDensity};
-        if (id.start < pointerTableBytes || !id.holds(idFieldBytes)) {
-            return "ID pointer " + std::to_string(i) + " points outside the track (offset " + hex(id.start) +
-                   ", track length " + hex(bytes.size()) + ")";
-        }
-        if (id[0] != idMark) {
-            return "ID pointer " + std::to_string(i) + " does not point at an ID mark (offset " + hex(id.start) + ")";
-        }
+        if (id.start < pointerTableBytes || !id.holds(idFieldBytes) || id[0] != idMark) continue;
         if (std::optional<Sector> sector = readSector(id)) track.sectors.push_back(std::move(*sector));
     }
-    return "";
 }
 
 }  // namespace
@@ -184,7 +183,7 @@ int probeDmk(std::span<const uint8_t> image)
     return image.size() == h.imageBytes() ? 2 : 1;
 }
 
-std::optional<FloppyDisk> loadDmk(std::span<const uint8_t> image, std::string& error)
+std::optional<LoadedImage> loadDmk(std::span<const uint8_t> image, std::string& error)
 {
     if (image.size() < headerBytes) {
         error = "the header is cut short";
@@ -206,11 +205,7 @@ std::optional<FloppyDisk> loadDmk(std::span<const uint8_t> image, std::string& e
         const int cylinder = static_cast<int>(t / h.sides);
         const int head = static_cast<int>(t % h.sides);
         const std::span<const uint8_t> bytes = image.subspan(headerBytes + t * h.trackLength, h.trackLength);
-        const std::string problem = readTrack(h, bytes, disk.track(cylinder, head));
-        if (!problem.empty()) {
-            error = "cylinder " + std::to_string(cylinder) + " side " + std::to_string(head) + ": " + problem;
-            return std::nullopt;
-        }
+        readTrack(h, bytes, disk.track(cylinder, head));
     }
     return disk;
 }

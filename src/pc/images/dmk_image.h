@@ -4,11 +4,11 @@
 #include <span>
 #include <string>
 
-#include "floppy_disk.h"
+#include "loaded_image.h"
 
 namespace pc {
 
 int probeDmk(std::span<const uint8_t> image);
-std::optional<FloppyDisk> loadDmk(std::span<const uint8_t> image, std::string& error);
+std::optional<LoadedImage> loadDmk(std::span<const uint8_t> image, std::string& error);
 
 }  // namespace pc

@@ -25,6 +25,7 @@ struct Sector {
     uint8_t id = 1;
     uint8_t sizeCode = 1;        // as the ID field gives it; the data is 128 << (sizeCode & 3) bytes
     uint8_t readStatus = sector_status::good;
+    bool singleDensity = false;  // recorded in FM, not MFM
     std::vector<uint8_t> data;   // whole when readStatus is good
 };
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "floppy_disk.h"
+#include "loaded_image.h"
 
 namespace pc {
 
@@ -18,8 +18,8 @@ struct ImageFormat {
     // size fits, 2 a signature matches. The file extension breaks ties.
     int (*probe)(std::span<const uint8_t> image);
     std::string_view extensions;  // blank-separated, lower case, with the dot
-    // Fills `disk`, or says in `error` the first thing found wrong.
-    std::optional<FloppyDisk> (*load)(std::span<const uint8_t> image, std::string& error);
+    // Gives the disk, or says in `error` the first thing found wrong.
+    std::optional<LoadedImage> (*load)(std::span<const uint8_t> image, std::string& error);
 };
 
 std::span<const ImageFormat> imageFormats();
@@ -28,10 +28,11 @@ std::span<const ImageFormat> imageFormats();
 // ties and names the format of a file whose content fits none.
 const ImageFormat* detectImageFormat(std::span<const uint8_t> image, std::string_view fileName);
 
-// Reads and loads an image file. On failure `error` names the file and the problem.
-std::optional<FloppyDisk> loadImageFile(const std::string& path, std::string& error);
+// Reads and loads an image file. On failure `error` names the file and the
+// problem; a note, when there is one, names the file too.
+std::optional<LoadedImage> loadImageFile(const std::string& path, std::string& error);
 
 // Loads the bytes of an image file called `name`, as loadImageFile does.
-std::optional<FloppyDisk> loadImage(std::span<const uint8_t> bytes, const std::string& name, std::string& error);
+std::optional<LoadedImage> loadImage(std::span<const uint8_t> bytes, const std::string& name, std::string& error);
 
 }  // namespace pc

@@ -7,16 +7,20 @@
 #include <vector>
 
 #include "dmk_image.h"
+#include "hfe_image.h"
 #include "image_file_bytes.h"
+#include "imd_image.h"
 #include "jvc_image.h"
+#include "scp_image.h"
 #include "vdk_image.h"
 
 namespace pc {
 
 namespace {
 
-// No CoCo image comes near this; a larger file is not a floppy image.
-constexpr size_t largestImage = 16 * 1024 * 1024;
+// Flux of 84 tracks on two sides, five revolutions each, stays below this;
+// a larger file is not a floppy image.
+constexpr size_t largestImage = 128 * 1024 * 1024;
 
 const std::array formats{
     ImageFormat{"jvc", "JVC or raw sector dump (.dsk, .jvc, .os9), any header, one or two sides", probeJvc,
@@ -24,6 +28,10 @@ const std::array formats{
     ImageFormat{"vdk", "VDK (.vdk), uncompressed", probeVdk, ".vdk", loadVdk},
     ImageFormat{"dmk", "DMK (.dmk), single or double density, sector IDs and CRCs as recorded", probeDmk, ".dmk",
                 loadDmk},
+    ImageFormat{"imd", "IMD (.imd), FM or MFM, sectors found by their IDs", probeImd, ".imd", loadImd},
+    ImageFormat{"hfe", "HFE v1 and v3 (.hfe), FM or MFM bit cells, one or two sides", probeHfe, ".hfe", loadHfe},
+    ImageFormat{"scp", "SCP flux (.scp), FM or MFM, the first good copy over the revolutions", probeScp, ".scp",
+                loadScp},
 };
 
 std::string lowerExtension(std::string_view fileName)
@@ -72,14 +80,14 @@ const ImageFormat* detectImageFormat(std::span<const uint8_t> image, std::string
     return best;
 }
 
-std::optional<FloppyDisk> loadImageFile(const std::string& path, std::string& error)
+std::optional<LoadedImage> loadImageFile(const std::string& path, std::string& error)
 {
     const ImageFileBytes file(path, largestImage, error);
     if (!file.read()) return std::nullopt;
     return loadImage(file.bytes(), path, error);
 }
 
-std::optional<FloppyDisk> loadImage(std::span<const uint8_t> bytes, const std::string& name, std::string& error)
+std::optional<LoadedImage> loadImage(std::span<const uint8_t> bytes, const std::string& name, std::string& error)
 {
     if (bytes.empty()) {
         error = name + ": empty file, not a floppy image";
@@ -91,11 +99,13 @@ std::optional<FloppyDisk> loadImage(std::span<const uint8_t> bytes, const std::s
         return std::nullopt;
     }
     std::string problem;
-    std::optional<FloppyDisk> disk = format->load(bytes, problem);
-    if (!disk) {
+    std::optional<LoadedImage> loaded = format->load(bytes, problem);
+    if (!loaded) {
         error = name + ": malformed " + std::string(format->name) + " image: " + problem;
+    } else if (!loaded->note.empty()) {
+        loaded->note = name + ": " + loaded->note;
     }
-    return disk;
+    return loaded;
 }
 
 }  // namespace pc

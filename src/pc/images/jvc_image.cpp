@@ -1,5 +1,6 @@
 #include "jvc_image.h"
 
+#include "headerless_geometry.h"
 #include "sector_dump.h"
 
 namespace pc {
@@ -11,7 +12,8 @@ namespace pc {
 //   3  first sector ID    (default 1)
 //   4  attribute flag     (default 0; non-zero: a status byte before each
 //      sector, bit 3 CRC error, bit 4 not found, bit 5 deleted data)
-// Bytes 5 on are not used. A raw dump is a JVC image with no header.
+// Bytes 5 on are not used. A raw dump is a JVC image with no header; its
+// size gives its sides (see headerless_geometry.h).
 // Attribute bytes make the records 257 bytes long, which breaks the size
 // rule; such a header is as long as what whole tracks leave over.
 namespace {
@@ -60,14 +62,14 @@ int probeJvc(std::span<const uint8_t> image)
     return headerProblem(readHeader(image.first(length))).empty() ? 1 : 0;
 }
 
-std::optional<FloppyDisk> loadJvc(std::span<const uint8_t> image, std::string& error)
+std::optional<LoadedImage> loadJvc(std::span<const uint8_t> image, std::string& error)
 {
     const size_t length = headerLength(image);
     if (image.size() <= length) {
         error = "no sector data";
         return std::nullopt;
     }
-    const SectorDumpLayout layout = readHeader(image.first(length));
+    SectorDumpLayout layout = readHeader(image.first(length));
     error = headerProblem(layout);
     if (!error.empty()) return std::nullopt;
 
@@ -85,7 +87,10 @@ std::optional<FloppyDisk> loadJvc(std::span<const uint8_t> image, std::string& e
         error = "more than " + std::to_string(cylinderLimit) + " cylinders";
         return std::nullopt;
     }
-    return readSectorDump(layout, data, trackCount);
+    if (length != 0) return readSectorDump(layout, data, trackCount);
+    DumpGeometry geometry = headerlessGeometry(data, static_cast<unsigned>(trackCount));
+    layout.sides = geometry.sides;
+    return LoadedImage(readSectorDump(layout, data, trackCount), std::move(geometry.note));
 }
 
 }  // namespace pc

@@ -4,11 +4,11 @@
 #include <span>
 #include <string>
 
-#include "floppy_disk.h"
+#include "loaded_image.h"
 
 namespace pc {
 
 int probeJvc(std::span<const uint8_t> image);
-std::optional<FloppyDisk> loadJvc(std::span<const uint8_t> image, std::string& error);
+std::optional<LoadedImage> loadJvc(std::span<const uint8_t> image, std::string& error);
 
 }  // namespace pc

@@ -52,7 +52,7 @@ int probeVdk(std::span<const uint8_t> image)
     return image.size() >= 2 && image[0] == 'd' && image[1] == 'k' ? 2 : 0;
 }
 
-std::optional<FloppyDisk> loadVdk(std::span<const uint8_t> image, std::string& error)
+std::optional<LoadedImage> loadVdk(std::span<const uint8_t> image, std::string& error)
 {
     if (image.size() < fixedHeaderBytes) {
         error = "the header is cut short";

@@ -4,11 +4,11 @@
 #include <span>
 #include <string>
 
-#include "floppy_disk.h"
+#include "loaded_image.h"
 
 namespace pc {
 
 int probeVdk(std::span<const uint8_t> image);
-std::optional<FloppyDisk> loadVdk(std::span<const uint8_t> image, std::string& error);
+std::optional<LoadedImage> loadVdk(std::span<const uint8_t> image, std::string& error);
 
 }  // namespace pc

@@ -1,0 +1,55 @@
+// A whole disk extracted from an SCP flux image beside the same disk as a
+// raw dump: the image loaded (for SCP: revolutions decoded until each sector
+// has a good copy) and the program run in process, copying all 36 files
+// into a host folder. The ratio of the two is what an SCP extraction costs
+// over a raw one; it is meant to stay below 20.
+#include <benchmark/benchmark.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cocofs/disk_layout.h"
+#include "full_disk.h"
+#include "pc/images/image_format.h"
+#include "scp_writer.h"
+#include "support/run_binary.h"
+#include "support/test_machine.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void extractWholeDisk(benchmark::State& state, const Bytes& image, const std::string& name)
+{
+    for (auto _ : state) {
+        std::string error;
+        std::optional<pc::LoadedImage> loaded = pc::loadImage(image, name, error);
+        if (!loaded) throw std::runtime_error(error);
+        state.PauseTiming();
+        const testing_support::TempDir folder;
+        state.ResumeTiming();
+        testing_support::TestMachine machine(testing_support::configWithDisk(std::move(loaded->disk), folder.path().string()));
+        if (machine.runProgram("-q A: C:") != 0) throw std::runtime_error("the extraction failed");
+    }
+    state.SetBytesProcessed(state.iterations() * granuleCount * granuleBytes);
+}
+
+void BM_WholeDiskRaw(benchmark::State& state) { extractWholeDisk(state, bench::fullDisk().sectors(), "full.dsk"); }
+
+// Two revolutions a track with a drive's timing noise and speed drift.
+void BM_WholeDiskScp(benchmark::State& state)
+{
+    testdisk::ScpOptions options;
+    options.tracks.interleave = 4;
+    options.revolutions = 2;
+    options.noiseNs = 150;
+    options.drift = 0.005;
+    static const Bytes image = testdisk::writeScp({bench::fullDisk().sectors()}, options);
+    extractWholeDisk(state, image, "full.scp");
+}
+
+}  // namespace
+
+BENCHMARK(BM_WholeDiskRaw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholeDiskScp)->Unit(benchmark::kMicrosecond);

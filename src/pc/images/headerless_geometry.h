@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace pc {
+
+// How a sector dump with no header is laid out: its size alone says it,
+// except for sizes that fit two geometries.
+struct DumpGeometry {
+    unsigned tracks = 0;  // per side
+    unsigned sides = 1;
+    std::string note;  // set when the size fit more than one geometry
+};
+
+// `trackCount` whole tracks of 18 sectors of 256 bytes. 80 tracks could be
+// one side of 80 or two of 40: the geometry whose track 17 holds a sound
+// granule table and directory is taken, and the note says which.
+DumpGeometry headerlessGeometry(std::span<const uint8_t> data, unsigned trackCount);
+
+}  // namespace pc

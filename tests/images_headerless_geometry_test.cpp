@@ -1,0 +1,97 @@
+// A sector dump with no header whose size fits two geometries (368,640
+// bytes: 80 tracks on one side or 40 on two) is read in the one whose track
+// 17 holds a sound RS-DOS directory, and the load says which it took.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "coco_disk_builder.h"
+#include "jvc_writer.h"
+#include "pc/images/image_format.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes cocoSide(int tracks)
+{
+    testdisk::CocoDiskBuilder disk;
+    disk.addFile("HELLO", "BAS", Bytes(700, 'h'));
+    disk.addFile("DATA", "DAT", Bytes(3000, 0x5A), {40, 41});
+    return testdisk::withTracks(disk.sectors(), tracks);
+}
+
+// Data that is no directory: every byte counts up.
+Bytes noise(int tracks)
+{
+    Bytes side(static_cast<size_t>(tracks) * 18 * 256);
+    for (size_t i = 0; i < side.size(); ++i) side[i] = static_cast<uint8_t>(i * 7 + i / 256);
+    return side;
+}
+
+Bytes twoSidesHeaderless(const Bytes& front, const Bytes& back)
+{
+    const Bytes image = testdisk::writeJvc({front, back}, {{18, 2}, {}});
+    return Bytes(image.begin() + 2, image.end());
+}
+
+struct GeometryCase {
+    const char* name;
+    Bytes (*image)();
+    int cylinders;
+    int heads;
+    const char* note;
+};
+
+class HeaderlessGeometry : public ::testing::TestWithParam<GeometryCase> {};
+
+TEST_P(HeaderlessGeometry, isTakenFromTrack17AndNoted)
+{
+    const GeometryCase& c = GetParam();
+    std::string error;
+    std::optional<pc::LoadedImage> loaded = pc::loadImage(c.image(), "d.dsk", error);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(loaded->disk.cylinders(), c.cylinders);
+    EXPECT_EQ(loaded->disk.heads(), c.heads);
+    EXPECT_EQ(loaded->note, c.note);
+    // Track 17 of side 0 is the CoCo disk's directory track wherever it was found.
+    const Bytes& expected = cocoSide(80);
+    const pc::FloppyDisk& disk = loaded->disk;
+    if (std::string(c.name) != "neitherSound") {
+        EXPECT_EQ(disk.track(17, 0)->sectors[1].data, Bytes(expected.begin() + (17 * 18 + 1) * 256, expected.begin() + (17 * 18 + 2) * 256));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , HeaderlessGeometry,
+    ::testing::Values(
+        GeometryCase{"fortyTracksTwoSides", [] { return twoSidesHeaderless(cocoSide(40), noise(40)); }, 40, 2,
+                     "d.dsk: 368640 bytes with no header fit 80 tracks on one side or 40 tracks on two sides; read as 40 "
+                     "tracks on two sides, whose track 17 holds the directory"},
+        GeometryCase{"fortyTracksTwoSidesBlankBack", [] { return twoSidesHeaderless(cocoSide(40), testdisk::withTracks({}, 40)); },
+                     40, 2,
+                     "d.dsk: 368640 bytes with no header fit 80 tracks on one side or 40 tracks on two sides; read as 40 "
+                     "tracks on two sides, whose track 17 holds the directory"},
+        GeometryCase{"eightyTracksOneSide", [] { return cocoSide(80); }, 80, 1,
+                     "d.dsk: 368640 bytes with no header fit 80 tracks on one side or 40 tracks on two sides; read as 80 "
+                     "tracks on one side, whose track 17 holds the directory"},
+        GeometryCase{"neitherSound", [] { return noise(80); }, 80, 1,
+                     "d.dsk: 368640 bytes with no header fit 80 tracks on one side or 40 tracks on two sides; read as 80 "
+                     "tracks on one side, the order the file holds the tracks in"},
+        GeometryCase{"thirtyFiveTracksTwoSides", [] { return twoSidesHeaderless(cocoSide(35), cocoSide(35)); }, 35, 2, ""},
+        GeometryCase{"eightyTracksTwoSides", [] { return twoSidesHeaderless(cocoSide(80), noise(80)); }, 80, 2, ""},
+        GeometryCase{"fortyTracksOneSide", [] { return cocoSide(40); }, 40, 1, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JvcHeader, leavesNoGeometryToGuess)
+{
+    std::string error;
+    std::optional<pc::LoadedImage> loaded =
+        pc::loadImage(testdisk::writeJvc({testdisk::withTracks({}, 80)}, {{18, 1}, {}}), "d.dsk", error);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(loaded->disk.heads(), 1);
+    EXPECT_EQ(loaded->note, "");
+}
+
+}  // namespace
