@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -38,6 +39,38 @@ public:
         } else if (++cellCount_ == 16) {
             cellCount_ = 0;
             takeByte();
+        }
+    }
+
+    // `empty` cells without a transition, then one with: what a data
+    // separator gives for one flux interval. The same as pushing them one
+    // by one, but the MFM hunt can only match on the set cell (the sync
+    // pattern ends in one), and a field takes its cells up to each byte.
+    void pushRun(unsigned empty)
+    {
+        if (encoding_ == CellEncoding::fm) {
+            for (unsigned i = 0; i < empty; ++i) push(false);
+            push(true);
+            return;
+        }
+        unsigned left = empty + 1;
+        while (left > 0) {
+            if (state_ == State::hunting) {
+                if (pending_) cellsSinceId_ += left;
+                shift_ = static_cast<uint16_t>(left >= 16 ? 1 : (shift_ << left) | 1);
+                hunt();
+                return;
+            }
+            const unsigned take = std::min(left, 16 - cellCount_);
+            left -= take;
+            const unsigned set = left == 0 ? 1 : 0;
+            shift_ = static_cast<uint16_t>(take >= 16 ? set : (shift_ << take) | set);
+            if (pending_) cellsSinceId_ += take;
+            cellCount_ += take;
+            if (cellCount_ == 16) {
+                cellCount_ = 0;
+                takeByte();
+            }
         }
     }
 
