@@ -10,6 +10,7 @@
 #include "common/dos_version.h"
 #include "common/wait_for_enter.h"
 #include "disk/disk_errors.h"
+#include "disk/drive_parameters.h"
 #include "disk/geometry.h"
 #include "disk/sector_read.h"
 #include "names/file_spec.h"
@@ -194,6 +195,7 @@ void runCopy(int16_t argc, char** argv)
         waitForEnter();
     }
     useCocoGeometry();
+    useDiskTracks(driveTracks(run.sourceDrive));
     if (reportDiskError(readSectors(directoryTrack, granuleTableSector, granuleTable, run.sourceDrive, 1)) == 1) {
         run.somethingFailed = true;
         endRun(run);
