@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,8 @@ struct GeometryCase {
     int tracks;
     const char* note;  // the line on standard error, if any, after the image's name
 };
+
+void PrintTo(const GeometryCase& c, std::ostream* os) { *os << c.name; }
 
 class VolumeRuns : public ::testing::Test {
 protected:
@@ -225,6 +228,8 @@ struct RefusalCase {
     std::vector<std::string> settings;
     const char* error;  // after "trovalix: " and, with an image, its name
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class VolumeRefused : public VolumeRuns, public ::testing::WithParamInterface<RefusalCase> {};
 
