@@ -1,14 +1,18 @@
 // fuzz-seeds DIR: the seed corpus of the fuzz targets, made by the image
 // builder. DIR/images holds each image format whole, damaged and cut short,
 // behind the byte that picks its file name; DIR/command_line holds command
-// lines, host arguments separated by NUL bytes.
+// lines, host arguments separated by NUL bytes; DIR/drive_images holds
+// images of 40 tracks, of two sides and of HDB-DOS drives behind the byte
+// that picks their name, volume and offset.
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "coco_disk_builder.h"
 #include "dmk_writer.h"
+#include "hdb_writer.h"
 #include "hfe_writer.h"
 #include "imd_writer.h"
 #include "jvc_writer.h"
@@ -107,6 +111,34 @@ void writeImageSeeds(const std::filesystem::path& dir)
                                                               {{18, 2}, {}}));
 }
 
+// The selector byte and offset byte of fuzz_drive_image.
+Bytes driveSeed(uint8_t nameBits, uint8_t volume, std::optional<uint8_t> offset, const Bytes& image)
+{
+    Bytes seed{static_cast<uint8_t>(nameBits | volume << 2 | (offset ? 0x10 : 0)), offset.value_or(0)};
+    seed.insert(seed.end(), image.begin(), image.end());
+    return seed;
+}
+
+void writeDriveImageSeeds(const std::filesystem::path& dir)
+{
+    const Bytes drive = cocoDisk().sectors();
+    testdisk::CocoDiskBuilder forty(40);
+    forty.addFile("LONG", "DAT", Bytes(5000, 0x0A), {67, 68, 69});
+    Bytes twoSides = testdisk::writeJvc({drive, drive}, {{18, 2}, {}});
+    twoSides.erase(twoSides.begin(), twoSides.begin() + 2);
+    Bytes afterGap(16 * 256, 0x00);
+    const Bytes drives = testdisk::writeHdb({drive, drive});
+    afterGap.insert(afterGap.end(), drives.begin(), drives.end());
+    const std::pair<const char*, Bytes> seeds[] = {
+        {"forty-tracks", driveSeed(0, 0, std::nullopt, forty.sectors())},
+        {"two-sides-back", driveSeed(0, 1, std::nullopt, twoSides)},
+        {"two-drives", driveSeed(1, 1, std::nullopt, drives)},
+        {"partition", driveSeed(1, 2, std::nullopt, testdisk::writeHdb({drive, drive, drive}, {32}))},
+        {"offset-by-hand", driveSeed(3, 1, 16, afterGap)},
+    };
+    for (const auto& [name, seed] : seeds) testdisk::writeFile((dir / name).string(), seed);
+}
+
 void writeCommandLineSeeds(const std::filesystem::path& dir)
 {
     using namespace std::string_literals;
@@ -133,6 +165,8 @@ int main(int argc, char** argv)
         const std::filesystem::path dir(argv[1]);
         std::filesystem::create_directories(dir / "images");
         std::filesystem::create_directories(dir / "command_line");
+        std::filesystem::create_directories(dir / "drive_images");
+        writeDriveImageSeeds(dir / "drive_images");
         writeImageSeeds(dir / "images");
         writeCommandLineSeeds(dir / "command_line");
     } catch (const std::exception& e) {

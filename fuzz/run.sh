@@ -18,7 +18,7 @@ fi
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTROVALIX_SANITIZE=ON -DTROVALIX_WERROR=ON -DTROVALIX_FUZZ=ON -DTROVALIX_TESTS=OFF
-cmake --build "$build" -j"$(nproc)" --target fuzz_images fuzz_command_line fuzz-seeds
+cmake --build "$build" -j"$(nproc)" --target fuzz_images fuzz_command_line fuzz_drive_image fuzz-seeds
 
 seeds="$build/seeds"
 rm -rf "$seeds"
@@ -42,4 +42,5 @@ run_target() {
 
 run_target fuzz_images images 524288
 run_target fuzz_command_line command_line 256
+run_target fuzz_drive_image drive_images 1048576
 echo "fuzz: no findings"

@@ -47,6 +47,7 @@ int main(int argc, char** argv)
     pc::Settings settings;
     std::string error;
     if (!pc::parseSettings(args, settings, error)) return startupError(error);
+    for (const std::string& note : settings.notes) std::fprintf(stderr, "trovalix: %s\n", note.c_str());
     if (settings.showHelp) {
         std::fputs(pc::helpText().c_str(), stdout);
         return 0;

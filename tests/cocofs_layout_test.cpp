@@ -6,6 +6,7 @@
 
 #include "cocofs/dir_entry.h"
 #include "cocofs/disk_layout.h"
+#include "cocofs/entry_damage.h"
 #include "cocofs/granule_chain.h"
 #include "coco_disk_builder.h"
 #include "platform/bios.h"
@@ -28,7 +29,7 @@ protected:
         std::vector<uint8_t> bytes;
         for (int i = 0; i < granuleChainSize; ++i) {
             bytes.push_back(chain[i]);
-            if (chain[i] == 0 && i > 0 && chain[i - 1] > lastGranule) break;
+            if (chain[i] == 0 && i > 0 && isGranule(chain[i - 1]) == 0) break;
         }
         return bytes;
     }
@@ -95,16 +96,44 @@ TEST_F(CocoLayout, allSixtyEightGranulesFillTheChain)
     EXPECT_EQ(chainIsEnded(d.chain), 1);
 }
 
-TEST_F(CocoLayout, aCycleStopsAtSixtyEightGranulesUnended)
+TEST_F(CocoLayout, aCycleStopsAtTheDisksGranuleCountUnended)
 {
+    // Tracks, and the chain's last byte: one number for each granule, then 0.
+    const std::pair<int, int> disks[] = {{35, 69}, {40, 79}, {80, granuleChainSize - 1}};
     setTable(3, 4);
     setTable(4, 3);
-    uint8_t chain[granuleChainSize + 8];
-    std::fill(std::begin(chain), std::end(chain), 0xEE);
-    buildGranuleChain(3, chain);
-    EXPECT_EQ(chain[granuleChainSize - 1], 0);
-    EXPECT_EQ(chain[granuleChainSize], 0xEE) << "wrote past the GranuleChain";
-    EXPECT_EQ(chainIsEnded(chain), 0);
+    for (const auto& [tracks, lastByte] : disks) {
+        useDiskTracks(tracks);
+        uint8_t chain[granuleChainSize + 8];
+        std::fill(std::begin(chain), std::end(chain), 0xEE);
+        buildGranuleChain(3, chain);
+        EXPECT_EQ(chain[lastByte - 1], 3 + (lastByte - 1) % 2) << tracks << " tracks";
+        EXPECT_EQ(chain[lastByte], 0) << tracks << " tracks";
+        EXPECT_EQ(chain[lastByte + 1], 0xEE) << tracks << " tracks: wrote past the chain";
+        EXPECT_EQ(chainIsEnded(chain), 0) << tracks << " tracks";
+    }
+}
+
+// Granules 68 to 157 exist only on 40 and 80 tracks; there a value from 44h
+// up is a granule or damage, never a short last granule.
+TEST_F(CocoLayout, granulesBeyondSixtySevenFollowTheDisksTracks)
+{
+    setTable(67, 68);
+    setTable(68, 157);
+    setTable(157, 0xC2);
+    const std::array<uint8_t, 32> entry = testdisk::makeEntry("LONG", "DAT", 67, 10);
+    useDiskTracks(80);
+    DecodedEntry d = decode(entry);
+    EXPECT_EQ(chainBytes(d.chain), (std::vector<uint8_t>{67, 68, 157, 0xC2, 0}));
+    EXPECT_EQ(entryIsDamaged(d.chain, d.lastSectorBytes), 0);
+    useDiskTracks(40);
+    d = decode(entry);
+    EXPECT_EQ(chainBytes(d.chain), (std::vector<uint8_t>{67, 68, 157, 0}));
+    EXPECT_EQ(entryIsDamaged(d.chain, d.lastSectorBytes), 1) << "157 is no granule of 40 tracks";
+    useDiskTracks(35);
+    d = decode(entry);
+    EXPECT_EQ(chainBytes(d.chain), (std::vector<uint8_t>{67, 68, 0}));
+    EXPECT_EQ(entryIsDamaged(d.chain, d.lastSectorBytes), 1) << "44h is no last granule of 4 sectors";
 }
 
 TEST_F(CocoLayout, firstGranuleAboveTheLastGivesNoGranuleNumber)

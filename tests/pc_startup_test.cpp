@@ -51,7 +51,9 @@ TEST(Help, everyListedSettingIsAccepted)
         else if (row.name == "free-space") args = {name + "=C:10"};
         else if (row.name == "files") args = {name + "=auto"};
         else if (row.name == "line-end") args = {name + "=crlf"};
-        else if (row.name == "drive-a" || row.name == "drive-b") continue;  // images have tests of their own
+        else if (row.name.starts_with("drive-") || row.name.starts_with("volume-") || row.name.starts_with("hdb-offset-")) {
+            continue;  // images have tests of their own
+        }
         else ADD_FAILURE() << "no sample value for " << name << ": add one here";
         EXPECT_TRUE(pc::parseSettings(args, settings, error)) << name << ": " << error;
     }

@@ -7,8 +7,8 @@
 constexpr int sectorBytes = 256;
 constexpr int sectorsPerGranule = 9;
 constexpr int granuleBytes = sectorsPerGranule * sectorBytes;
-constexpr int granuleCount = 68;
-constexpr int lastGranule = granuleCount - 1;   // above it: a terminal value
+constexpr int granuleCount = 68;     // on a disk of 35 tracks
+constexpr int mostGranules = 158;    // on a disk of 80 tracks
 constexpr int directoryTrack = 17;
 constexpr int granuleTableSector = 2;
 constexpr int firstDirectorySector = 3;
@@ -29,11 +29,20 @@ constexpr int entryLastSectorBytes = 14;  // big-endian
 constexpr uint8_t entryUnused = 0x00;
 constexpr uint8_t directoryEnd = 0xFF;
 
-// GranuleChain: up to 68 granule numbers, the terminal value, a 0 byte.
-constexpr int granuleChainSize = granuleCount + 2;
+// GranuleChain: up to one number for each granule of the disk, the terminal
+// value, a 0 byte.
+constexpr int granuleChainSize = mostGranules + 2;
 
 // The GranuleTable: track 17, sector 2, read once per run.
 extern platform::FarPtr granuleTable;
+static_assert(mostGranules <= sectorBytes, "the granule table is one sector");
+
+// The granules of the disk being read: 68, or 2 x (tracks - 1) on a disk of
+// 40 or 80 tracks, numbered from 0.
+extern int16_t diskGranules;
+
+// Takes the disk's granules from its tracks (0 when unknown), once per run.
+void useDiskTracks(int tracks);
 
 // Reserves the program's buffers, as loading the program does.
 void reserveDiskLayoutBuffers();

@@ -5,13 +5,10 @@
 
 namespace {
 
-// The sector count of a terminal value, as the file size takes it.
-constexpr uint8_t sectorCountBits = 0x3F;
-
 uint8_t terminalValue(const uint8_t* chain)
 {
     int place = 0;
-    while (chain[place] <= lastGranule) ++place;
+    while (isGranule(chain[place]) == 1) ++place;
     return chain[place];
 }
 
@@ -19,7 +16,8 @@ uint8_t terminalValue(const uint8_t* chain)
 
 int entryIsDamaged(const uint8_t* chain, uint16_t lastSectorBytes)
 {
-    if (chain[0] > lastGranule || chainIsEnded(chain) == 0) return 1;
-    if ((terminalValue(chain) & sectorCountBits) > sectorsPerGranule) return 1;
+    if (isGranule(chain[0]) == 0 || chainIsEnded(chain) == 0) return 1;
+    // A value that is neither a granule nor C0h-C9h would end the file short.
+    if (isTerminalValue(terminalValue(chain)) == 0) return 1;
     return lastSectorBytes > sectorBytes ? 1 : 0;
 }

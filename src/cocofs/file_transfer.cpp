@@ -11,6 +11,7 @@
 #include "disk_layout.h"
 #include "file_buffer.h"
 #include "filekinds/kind_writer.h"
+#include "granule_chain.h"
 #include "platform/bios.h"
 #include "platform/file_stream.h"
 #include "platform/runtime.h"
@@ -37,7 +38,7 @@ int readGranules(const uint8_t* chain, uint16_t lastSectorBytes, int drive, plat
     for (int place = 0;; ++place) {
         const int granule = chain[place];
         const uint8_t following = chain[place + 1];
-        const bool last = following > lastGranule;
+        const bool last = isGranule(following) == 0;
         const int sectorCount = last ? (following & transferCountBits) : sectorsPerGranule;
         const int byteCount = last ? (sectorCount - 1) * sectorBytes + lastSectorBytes : granuleBytes;
         if (breakSeen) return 1;

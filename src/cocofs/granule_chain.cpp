@@ -2,20 +2,29 @@
 
 #include "platform/bios.h"
 
+namespace {
+constexpr uint8_t firstTerminalValue = 0xC0;
+constexpr uint8_t lastTerminalValue = 0xC0 + sectorsPerGranule;
+}  // namespace
+
+int isGranule(uint8_t value) { return value < diskGranules ? 1 : 0; }
+
+int isTerminalValue(uint8_t value) { return value >= firstTerminalValue && value <= lastTerminalValue ? 1 : 0; }
+
 int16_t buildGranuleChain(uint8_t firstGranule, uint8_t* chain)
 {
     int16_t tally = 0;
     int length = 0;
     uint8_t g = firstGranule;
     chain[length++] = g;
-    // A sound chain holds at most 68 granule numbers; stopping there keeps a
-    // cycle in the table from running on, and leaves no terminal value.
-    while (g <= lastGranule && length <= granuleCount) {
+    // A sound chain holds at most one number for each granule; stopping there
+    // keeps a cycle in the table from running on, and leaves no terminal value.
+    while (isGranule(g) == 1 && length <= diskGranules) {
         tally = static_cast<int16_t>(tally + sectorsPerGranule);
         g = platform::peekByte(granuleTable + g);
         chain[length++] = g;
     }
-    if (g > lastGranule) {
+    if (isGranule(g) == 0) {
         tally = static_cast<int16_t>(tally + (g & 0x3F));
     }
     chain[length] = 0;
@@ -25,7 +34,7 @@ int16_t buildGranuleChain(uint8_t firstGranule, uint8_t* chain)
 int chainGranules(const uint8_t* chain)
 {
     int count = 0;
-    while (count < granuleCount && chain[count] <= lastGranule) ++count;
+    while (count < diskGranules && isGranule(chain[count]) == 1) ++count;
     return count;
 }
 
@@ -33,7 +42,7 @@ int freeGranules()
 {
     constexpr uint8_t freeGranule = 0xFF;
     int count = 0;
-    for (int g = 0; g < granuleCount; ++g) {
+    for (int g = 0; g < diskGranules; ++g) {
         if (platform::peekByte(granuleTable + g) == freeGranule) ++count;
     }
     return count;
@@ -41,8 +50,8 @@ int freeGranules()
 
 int chainIsEnded(const uint8_t* chain)
 {
-    for (int i = 0; i <= granuleCount; ++i) {
-        if (chain[i] > lastGranule) return 1;
+    for (int i = 0; i <= diskGranules; ++i) {
+        if (isGranule(chain[i]) == 0) return 1;
     }
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "common/dos_version.h"
 #include "common/wait_for_enter.h"
 #include "disk/disk_errors.h"
+#include "disk/drive_parameters.h"
 #include "disk/geometry.h"
 #include "disk/sector_read.h"
 #include "entry_listing.h"
@@ -217,6 +218,7 @@ void runCopy(int16_t argc, char** argv)
         waitForEnter();
     }
     useCocoGeometry();
+    useDiskTracks(driveTracks(run.sourceDrive));
     if (reportDiskError(readSectors(directoryTrack, granuleTableSector, granuleTable, run.sourceDrive, 1)) == 1) {
         run.somethingFailed = true;
         endRun(run);

@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -29,17 +28,66 @@ int floppyIndex(char letter)
     return upper == 'A' ? 0 : upper == 'B' ? 1 : -1;
 }
 
-bool loadFloppy(Settings& settings, int drive, const std::string& path, std::string& error)
+bool applyDrive(Settings& settings, int drive, const std::string& value)
 {
-    std::optional<LoadedImage> loaded = loadImageFile(path, error);
-    if (!loaded) return false;
-    if (!loaded->note.empty()) std::fprintf(stderr, "trovalix: %s\n", loaded->note.c_str());
-    settings.machine.floppies[static_cast<size_t>(drive)] = std::move(loaded->disk);
+    settings.imagePaths[static_cast<size_t>(drive)] = value;
     return true;
 }
 
-bool applyDriveA(Settings& s, const std::string& v, std::string& e) { return loadFloppy(s, 0, v, e); }
-bool applyDriveB(Settings& s, const std::string& v, std::string& e) { return loadFloppy(s, 1, v, e); }
+bool applyDriveA(Settings& s, const std::string& v, std::string&) { return applyDrive(s, 0, v); }
+bool applyDriveB(Settings& s, const std::string& v, std::string&) { return applyDrive(s, 1, v); }
+
+bool applyVolume(Settings& settings, int drive, const std::string& value, std::string& error)
+{
+    long volume = 0;
+    if (!parseNumber(value, 10, volume) || volume < 0 || volume > 255) {
+        error = std::string("--volume-") + static_cast<char>('a' + drive) + "=" + value +
+                ": expected a volume from 0 to 255 (a side of a floppy image, a drive of an HDB-DOS image)";
+        return false;
+    }
+    settings.driveChoices[static_cast<size_t>(drive)].volume = static_cast<int>(volume);
+    return true;
+}
+
+bool applyVolumeA(Settings& s, const std::string& v, std::string& e) { return applyVolume(s, 0, v, e); }
+bool applyVolumeB(Settings& s, const std::string& v, std::string& e) { return applyVolume(s, 1, v, e); }
+
+bool applyHdbOffset(Settings& settings, int drive, const std::string& value, std::string& error)
+{
+    long sectors = 0;
+    if (!parseNumber(value, 10, sectors) || sectors < 0 || sectors > 0xFFFFFFFFL) {
+        error = std::string("--hdb-offset-") + static_cast<char>('a' + drive) + "=" + value +
+                ": expected the 256-byte sector where HDB-DOS drive 0 starts, such as 368640";
+        return false;
+    }
+    settings.driveChoices[static_cast<size_t>(drive)].hdbOffsetSectors = static_cast<uint64_t>(sectors);
+    return true;
+}
+
+bool applyHdbOffsetA(Settings& s, const std::string& v, std::string& e) { return applyHdbOffset(s, 0, v, e); }
+bool applyHdbOffsetB(Settings& s, const std::string& v, std::string& e) { return applyHdbOffset(s, 1, v, e); }
+
+bool loadImages(Settings& settings, std::string& error)
+{
+    for (size_t drive = 0; drive < settings.imagePaths.size(); ++drive) {
+        const std::optional<std::string>& path = settings.imagePaths[drive];
+        if (!path) {
+            if (settings.driveChoices[drive].volume != 0 || settings.driveChoices[drive].hdbOffsetSectors) {
+                error = std::string("--volume-") + static_cast<char>('a' + drive) + " and --hdb-offset-" +
+                        static_cast<char>('a' + drive) + " need an image in the drive (--drive-" +
+                        static_cast<char>('a' + drive) + ")";
+                return false;
+            }
+            continue;
+        }
+        std::string note;
+        std::optional<FloppyDisk> disk = loadDriveImage(*path, settings.driveChoices[drive], note, error);
+        if (!disk) return false;
+        if (!note.empty()) settings.notes.push_back(note);
+        settings.machine.floppies[drive] = std::move(disk);
+    }
+    return true;
+}
 
 bool applyMount(Settings& settings, const std::string& value, std::string& error)
 {
@@ -214,8 +262,12 @@ bool applyHelp(Settings& s, const std::string&, std::string&) { return s.showHel
 bool applyVersion(Settings& s, const std::string&, std::string&) { return s.showVersion = true; }
 
 const SettingRow rows[] = {
-    {"drive-a", "IMAGE", "floppy image in drive A:", applyDriveA},
-    {"drive-b", "IMAGE", "floppy image in drive B:", applyDriveB},
+    {"drive-a", "IMAGE", "floppy or HDB-DOS hard-disk image in drive A:", applyDriveA},
+    {"drive-b", "IMAGE", "floppy or HDB-DOS hard-disk image in drive B:", applyDriveB},
+    {"volume-a", "N", "which RS-DOS disk of the image in A: the drive holds: 1 the back side of a floppy, N drive N of an HDB-DOS image (default 0)", applyVolumeA},
+    {"volume-b", "N", "the same for B:", applyVolumeB},
+    {"hdb-offset-a", "SECTORS", "HDB-DOS drive 0 of the image in A: starts at this 256-byte sector (found from the image when not given)", applyHdbOffsetA},
+    {"hdb-offset-b", "SECTORS", "the same for B:", applyHdbOffsetB},
     {"mount", "D:DIR", "host folder DIR as DOS drive D: (C: is the working folder)", applyMount},
     {"current", "D:\\DIR", "current drive and directory (default C:\\)", applyCurrent},
     {"dos-version", "X.YY", "DOS version the machine reports (default 3.30)", applyDosVersion},
@@ -243,6 +295,7 @@ const SettingRow* findSetting(std::string_view name)
 
 bool finish(Settings& settings, std::string& error)
 {
+    if (!loadImages(settings, error)) return false;
     if (!settings.cMounted && !settings.machine.drives.mount('C', std::filesystem::current_path(), error)) {
         return false;
     }
@@ -353,6 +406,8 @@ std::string helpText()
     for (const ImageFormat& format : imageFormats()) {
         text += "  " + std::string(format.description) + "\n";
     }
+    text += "  HDB-DOS hard-disk image (.vhd, .hdd): up to 256 drives of 35 tracks, alone or\n"
+            "  after an OS-9 partition; each drive is one volume\n";
     text += "\nExit status: 0 all copied, 1 usage or DOS version, 2 a disk or file error,\n"
             "3 a machine setting or image error, 130 stopped by Ctrl-C.\n\n"
             "Report a disk that does not copy with the image and a --screen-log file;\n"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "machine.h"
+#include "pc/images/drive_image.h"
 
 namespace pc {
 
@@ -29,6 +30,11 @@ struct Settings {
     // Kept until the end, since they depend on the mounts.
     std::string currentPath;
     bool cMounted = false;
+    // Images are loaded at the end, once their volume settings are known.
+    std::array<std::optional<std::string>, DiskService::floppyDrives> imagePaths;
+    std::array<DriveChoice, DiskService::floppyDrives> driveChoices;
+    // One line each for standard error: what the start-up had to guess.
+    std::vector<std::string> notes;
 };
 
 // One machine setting: `--name=value` or `--name value` (or just `--name`

@@ -12,7 +12,6 @@ constexpr int directoryTrack = 17;
 constexpr int granuleTableSector = 2;
 constexpr int firstDirectorySector = 3;
 constexpr int directoryEntries = 72;
-constexpr int granules = 68;
 constexpr uint8_t freeGranule = 0xFF;
 
 size_t offsetOf(int track, int sector) { return (static_cast<size_t>(track) * sectorsPerTrack + (sector - 1)) * sectorSize; }
@@ -28,16 +27,19 @@ std::vector<uint8_t> withTracks(std::vector<uint8_t> side, int count)
 int granuleTrack(int granule) { return granule / 2 + (granule >= 34 ? 1 : 0); }
 int granuleFirstSector(int granule) { return granule % 2 == 0 ? 1 : 10; }
 
-CocoDiskBuilder::CocoDiskBuilder() : bytes_(static_cast<size_t>(tracks) * sectorsPerTrack * sectorSize, 0xFF)
+CocoDiskBuilder::CocoDiskBuilder(int trackCount)
+    : tracks_(trackCount), granules_(trackCount == tracks ? 68 : 2 * (trackCount - 1)),
+      bytes_(static_cast<size_t>(trackCount) * sectorsPerTrack * sectorSize, 0xFF)
 {
+    if (trackCount != 35 && trackCount != 40 && trackCount != 80) throw std::invalid_argument("35, 40 or 80 tracks");
     uint8_t* table = sector(directoryTrack, granuleTableSector);
     std::fill(table, table + sectorSize, 0x00);
-    std::fill(table, table + granules, freeGranule);
+    std::fill(table, table + granules_, freeGranule);
 }
 
 uint8_t* CocoDiskBuilder::sector(int track, int sector)
 {
-    if (track < 0 || track >= tracks || sector < 1 || sector > sectorsPerTrack) {
+    if (track < 0 || track >= tracks_ || sector < 1 || sector > sectorsPerTrack) {
         throw std::out_of_range("no such sector");
     }
     return &bytes_[offsetOf(track, sector)];
@@ -68,7 +70,7 @@ void CocoDiskBuilder::setEntryByte(int index, int offset, uint8_t value)
 
 int CocoDiskBuilder::nextFreeGranule() const
 {
-    for (int g = 0; g < granules; ++g) {
+    for (int g = 0; g < granules_; ++g) {
         if (granuleTableByte(g) == freeGranule) return g;
     }
     throw std::length_error("disk full");

@@ -6,7 +6,7 @@
 
 namespace testdisk {
 
-constexpr int tracks = 35;
+constexpr int tracks = 35;  // a disk as Disk BASIC formats it; 40 and 80 are made too
 constexpr int sectorsPerTrack = 18;
 constexpr int sectorSize = 256;
 constexpr int granuleSize = 9 * sectorSize;
@@ -19,8 +19,11 @@ int granuleFirstSector(int granule);
 // every byte reachable so tests can also build damaged disks.
 class CocoDiskBuilder {
 public:
-    // A freshly formatted disk: data bytes FFh, every granule free, an empty directory.
-    CocoDiskBuilder();
+    // A freshly formatted disk of 35, 40 or 80 tracks: data bytes FFh, every
+    // granule free (68, or 2 x (tracks - 1) on 40 and 80), an empty directory.
+    explicit CocoDiskBuilder(int trackCount = tracks);
+
+    int granules() const { return granules_; }
 
     // Adds a file whose granules are taken in `granules` order (the next free
     // ones when empty), with its directory entry in the next free slot.
@@ -36,7 +39,7 @@ public:
     void setSectorByte(int track, int sector, int offset, uint8_t value);
     uint8_t* sector(int track, int sector);
 
-    // 35 x 18 x 256 bytes, track by track: the raw dump, also a header-less JVC image.
+    // tracks x 18 x 256 bytes, track by track: the raw dump, also a header-less JVC image.
     const std::vector<uint8_t>& sectors() const { return bytes_; }
 
     // A JVC image with the given header bytes in front of the sectors.
@@ -46,6 +49,8 @@ private:
     int nextFreeGranule() const;
     int nextFreeEntry() const;
 
+    int tracks_;
+    int granules_;
     std::vector<uint8_t> bytes_;
 };
 

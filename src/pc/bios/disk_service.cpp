@@ -14,6 +14,9 @@ constexpr uint8_t statusSectorNotFound = 0x04;
 constexpr uint8_t statusDmaBoundary = 0x09;
 constexpr uint8_t statusTimeout = 0x80;
 
+// Drive types of function 08h in BL.
+constexpr uint8_t driveType360k = 0x01;
+constexpr uint8_t driveType720k = 0x03;
 
 uint16_t fail(platform::Registers& regs, uint8_t status, uint8_t transferred = 0)
 {
@@ -28,6 +31,17 @@ const Sector* findSector(const Track& track, int cylinder, int head, int id, int
         return s.cylinder == cylinder && s.head == head && s.id == id && s.sizeCode == sizeCode;
     });
     return match == track.sectors.end() ? nullptr : &*match;
+}
+
+// The highest sector ID of the first track, as a BIOS gives the sectors per
+// track of the drive.
+uint8_t highestSectorId(const FloppyDisk& disk)
+{
+    uint8_t highest = 0;
+    if (const Track* track = disk.track(0, 0)) {
+        for (const Sector& sector : track->sectors) highest = std::max(highest, sector.id);
+    }
+    return highest;
 }
 
 }  // namespace
@@ -54,6 +68,8 @@ uint16_t DiskService::handle(platform::Registers& regs)
         return 0;
     case 0x02:
         return readSectors(regs);
+    case 0x08:
+        return driveParameters(regs);
     default:
         return fail(regs, statusBadCommand);
     }
@@ -76,6 +92,27 @@ std::optional<uint8_t> DiskService::injectedFault(int drive, int track, int firs
         return fault.status;
     }
     return std::nullopt;
+}
+
+// As a PC BIOS answers for a floppy drive, but with the geometry of the image
+// in it: the program takes the disk's tracks from CH and CL.
+uint16_t DiskService::driveParameters(platform::Registers& regs)
+{
+    const int drive = regs.dl();
+    if (drive >= floppyDrives) return fail(regs, statusBadCommand);
+    if (!drives_[static_cast<size_t>(drive)]) return fail(regs, statusTimeout);
+    const FloppyDisk& disk = *drives_[static_cast<size_t>(drive)];
+    const int highestCylinder = std::clamp(disk.cylinders() - 1, 0, 1023);
+    regs.ax = 0;
+    regs.setBl(disk.cylinders() > 42 ? driveType720k : driveType360k);
+    regs.setCh(static_cast<uint8_t>(highestCylinder));
+    regs.setCl(static_cast<uint8_t>(((highestCylinder >> 2) & 0xC0) | (highestSectorId(disk) & 0x3F)));
+    regs.setDh(static_cast<uint8_t>(std::max(disk.heads() - 1, 0)));
+    regs.setDl(static_cast<uint8_t>(floppyDrives));
+    const platform::FarPtr table = memory_.vector(disketteTableVector);
+    regs.es = table.segment;
+    regs.di = table.offset;
+    return 0;
 }
 
 uint16_t DiskService::readSectors(platform::Registers& regs)

@@ -36,6 +36,7 @@ public:
 
 private:
     uint16_t readSectors(platform::Registers& regs);
+    uint16_t driveParameters(platform::Registers& regs);
     std::optional<uint8_t> injectedFault(int drive, int track, int firstSector, int count);
     uint8_t sectorSizeCode() const;
 
