@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "rsdos_directory_check.h"
+
 namespace pc {
 
 namespace {
@@ -10,10 +12,6 @@ constexpr size_t sectorBytes = 256;
 constexpr size_t sectorsPerTrack = 18;
 constexpr size_t trackBytes = sectorBytes * sectorsPerTrack;
 constexpr unsigned directoryTrack = 17;
-constexpr unsigned granuleTableSector = 2;
-constexpr unsigned firstDirectorySector = 3;
-constexpr unsigned directorySectors = 9;
-constexpr size_t entryBytes = 32;
 
 // Track counts a CoCo drive had; a side of any other count is no drive's.
 constexpr std::array driveTracks{35u, 40u, 80u};
@@ -26,33 +24,12 @@ bool isDriveTracks(unsigned tracks)
     return false;
 }
 
-bool isGranuleValue(uint8_t value, unsigned index, unsigned granules)
-{
-    if (value == 0xFF || (value >= 0xC0 && value <= 0xC9)) return true;
-    return value < granules && value != index;  // no granule is its own successor
-}
-
-// The granule table and the directory of side 0 as Disk BASIC leaves them:
-// every table byte a free mark, a last-granule mark or another granule of
-// the disk, the rest of the sector zero, and every live entry's type, flag
-// and first granule in range. A blank or zeroed track is not sound.
+// Track 17 of side 0 holds what Disk BASIC writes there; a blank or zeroed
+// track does not.
 bool soundDirectoryTrack(std::span<const uint8_t> data, unsigned tracks, unsigned sides)
 {
-    const unsigned granules = 2 * (tracks - 1);
-    auto sector = [&](unsigned id) { return data.subspan((directoryTrack * sides * sectorsPerTrack + id - 1) * sectorBytes, sectorBytes); };
-    const std::span<const uint8_t> table = sector(granuleTableSector);
-    for (unsigned i = 0; i < sectorBytes; ++i) {
-        if (i < granules ? !isGranuleValue(table[i], i, granules) : table[i] != 0) return false;
-    }
-    for (unsigned s = 0; s < directorySectors; ++s) {
-        const std::span<const uint8_t> entries = sector(firstDirectorySector + s);
-        for (size_t at = 0; at < sectorBytes; at += entryBytes) {
-            const std::span<const uint8_t> entry = entries.subspan(at, entryBytes);
-            if (entry[0] == 0x00 || entry[0] == 0xFF) continue;
-            if (entry[11] > 3 || (entry[12] != 0x00 && entry[12] != 0xFF) || entry[13] >= granules) return false;
-        }
-    }
-    return true;
+    const size_t start = (directoryTrack * sides * sectorsPerTrack + rsdosDirectoryFirstSector - 1) * sectorBytes;
+    return holdsRsdosDirectory(data.subspan(start, rsdosDirectorySectors * sectorBytes), static_cast<int>(2 * (tracks - 1)));
 }
 
 std::string describe(unsigned tracks, unsigned sides)
