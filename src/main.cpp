@@ -9,6 +9,7 @@
 #include "driver/program_load.h"
 #include "pc/dos/break_state.h"
 #include "pc/host/console.h"
+#include "pc/host/host_process.h"
 #include "pc/host/host_terminal.h"
 #include "pc/host/keyboard.h"
 #include "pc/machine.h"
@@ -16,6 +17,7 @@
 
 namespace {
 
+constexpr int statusConsoleLost = 2;
 constexpr int statusStartupError = 3;
 
 int startupError(const std::string& message)
@@ -24,10 +26,19 @@ int startupError(const std::string& message)
     return statusStartupError;
 }
 
+// A console that could not be written fails a run that went well otherwise.
+int withConsoleFailure(int status, const pc::HostConsole& console)
+{
+    if (console.failure().empty()) return status;
+    std::fprintf(stderr, "trovalix: %s: console output was lost\n", console.failure().c_str());
+    return status == 0 ? statusConsoleLost : status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    pc::prepareHostProcess();
     std::vector<std::string> args(argv + 1, argv + argc);
     pc::Settings settings;
     std::string error;
@@ -49,13 +60,14 @@ int main(int argc, char** argv)
     pc::HostKeyboard keyboard;
     settings.machine.presenter.hostTerminal = true;
     try {
-        pc::Machine machine(std::move(settings.machine), console, keyboard);
-        return machine.run(
+        pc::Machine machine(std::move(settings.machine), console, keyboard, console);
+        const int status = machine.run(
             [](int programArgc, char** programArgv) {
                 loadProgram();
                 runCopy(static_cast<int16_t>(programArgc), programArgv);
             },
             tail);
+        return withConsoleFailure(status, console);
     } catch (const std::exception& fault) {
         return startupError(std::string("the emulated PC stopped: ") + fault.what());
     }

@@ -171,7 +171,7 @@ TEST_F(DosFiles, aFullDriveTakesWhatFitsAndReportsTheShortCount)
     EXPECT_EQ(shortWrite.ax, 4);
     EXPECT_EQ(write(h, "D").ax, 0);
     close(h);
-    EXPECT_EQ(content("FULL"), "123456789A");
+    EXPECT_FALSE(fs::exists(dir_ / "FULL")) << "a file cut off by a full drive is never put in place";
     // Emptying or deleting a file gives its room back.
     const uint16_t again = create("C:\\FULL").ax;
     EXPECT_EQ(write(again, "0123456789").ax, 10);

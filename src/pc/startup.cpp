@@ -1,5 +1,7 @@
 #include "startup.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -33,6 +35,12 @@ bool loadFloppy(Settings& settings, int drive, const std::string& path, std::str
     std::optional<FloppyDisk> disk = loadImageFile(path, error);
     if (!disk) return false;
     settings.machine.floppies[static_cast<size_t>(drive)] = std::move(disk);
+    // Known by what it is, so that no name of it in a drive's folder is written over.
+    struct stat image {};
+    if (::stat(path.c_str(), &image) == 0) {
+        settings.machine.imageFiles[static_cast<size_t>(drive)] =
+            FileIdentity{static_cast<uint64_t>(image.st_dev), static_cast<uint64_t>(image.st_ino)};
+    }
     return true;
 }
 
@@ -177,6 +185,18 @@ bool applyFreeSpace(Settings& settings, const std::string& value, std::string& e
     return true;
 }
 
+bool applyStopAtWrite(Settings& settings, const std::string& value, std::string& error)
+{
+    long write = 0;
+    if (!parseNumber(value, 10, write) || write < 1 || write > 0xFFFFFFF) {
+        error = "--stop-at-write=" + value + ": expected the number of a host file write, counted from 1";
+        return false;
+    }
+    settings.machine.stopAtHostWrite = static_cast<uint32_t>(write);
+    return true;
+}
+
+bool applyNoClobber(Settings& s, const std::string&, std::string&) { return s.machine.noClobber = true; }
 bool applyHelp(Settings& s, const std::string&, std::string&) { return s.showHelp = true; }
 bool applyVersion(Settings& s, const std::string&, std::string&) { return s.showVersion = true; }
 
@@ -193,6 +213,8 @@ const SettingRow rows[] = {
     {"color", "auto|always|never", "screen colours: auto (default), never, or always (also draws into a pipe)", applyColour},
     {"memory", "KIB", "conventional memory for DOS memory blocks, in KiB (1 to 512, default 512)", applyMemory},
     {"free-space", "D:KIB", "DOS drive D: has only KIB KiB free: a write beyond fails as on a full disk", applyFreeSpace},
+    {"no-clobber", "", "never replace a host file: an existing target is reported and skipped", applyNoClobber},
+    {"stop-at-write", "N", "test aid: the process stops (SIGSTOP) before its N-th write to a host file", applyStopAtWrite},
     {"help", "", "show this help and exit", applyHelp},
     {"version", "", "show the version and exit", applyVersion},
 };
@@ -318,7 +340,8 @@ std::string helpText()
         text += "  " + std::string(format.description) + "\n";
     }
     text += "\nExit status: 0 all copied, 1 usage or DOS version, 2 a disk or file error,\n"
-            "3 a machine setting or image error, 130 stopped by Ctrl-C.\n\n"
+            "3 a machine setting or image error, 130 stopped by Ctrl-C, 128 + N ended by\n"
+            "signal N (SIGTERM, SIGHUP, SIGQUIT).\n\n"
             "Report a disk that does not copy with the image and a --screen-log file;\n"
             "see the README.\n";
     return text;
