@@ -64,6 +64,7 @@ struct SignalCase {
     const char* name;
     int signal;
 };
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 
 class SignalDuringAWrite : public SafeWrites, public ::testing::WithParamInterface<SignalCase> {};
 
@@ -150,6 +151,7 @@ struct ConsoleCase {
     int status;
     const char* error;  // what standard error says, if anything
 };
+void PrintTo(const ConsoleCase& c, std::ostream* os) { *os << c.name; }
 
 class ConsoleTrouble : public SafeWrites, public ::testing::WithParamInterface<ConsoleCase> {};
 
@@ -231,6 +233,7 @@ struct ReasonCase {
     const char* destination;
     std::string reason;  // after "trovalix: cannot create DEST\X.TXT: "; OUT stands for the host folder
 };
+void PrintTo(const ReasonCase& c, std::ostream* os) { *os << c.name; }
 
 class CreateFailure : public SafeWrites, public ::testing::WithParamInterface<ReasonCase> {};
 
