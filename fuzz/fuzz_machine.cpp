@@ -14,9 +14,10 @@ namespace fuzzing {
 
 namespace {
 
-class RecordingConsole : public pc::Console {
+class RecordingConsole : public pc::Console, public pc::HostNotes {
 public:
     void write(int, std::span<const uint8_t> bytes) override { text += pc::consoleText(bytes); }
+    void note(std::string_view line) override { text += line; }
     std::string text;
 };
 
@@ -66,7 +67,7 @@ int runProgram(Floppies floppies, const std::string& commandTail, const std::str
     }
     RecordingConsole console;
     pc::ScriptedKeys keyboard(keys);
-    pc::Machine machine(std::move(config), console, keyboard);
+    pc::Machine machine(std::move(config), console, keyboard, console);
     const int status = machine.run(
         [copy](int argc, char** argv) {
             loadProgram();

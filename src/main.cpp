@@ -10,6 +10,7 @@
 #include "driver/program_load.h"
 #include "pc/dos/break_state.h"
 #include "pc/host/console.h"
+#include "pc/host/host_process.h"
 #include "pc/host/host_terminal.h"
 #include "pc/host/keyboard.h"
 #include "pc/machine.h"
@@ -17,6 +18,7 @@
 
 namespace {
 
+constexpr int statusConsoleLost = 2;
 constexpr int statusStartupError = 3;
 
 // The one way the start-up's file settings reach the program: into its
@@ -39,10 +41,19 @@ int startupError(const std::string& message)
     return statusStartupError;
 }
 
+// A console that could not be written fails a run that went well otherwise.
+int withConsoleFailure(int status, const pc::HostConsole& console)
+{
+    if (console.failure().empty()) return status;
+    std::fprintf(stderr, "trovalix: %s: console output was lost\n", console.failure().c_str());
+    return status == 0 ? statusConsoleLost : status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    pc::prepareHostProcess();
     std::vector<std::string> args(argv + 1, argv + argc);
     pc::Settings settings;
     std::string error;
@@ -65,15 +76,16 @@ int main(int argc, char** argv)
     pc::HostKeyboard keyboard;
     settings.machine.presenter.hostTerminal = true;
     try {
-        pc::Machine machine(std::move(settings.machine), console, keyboard);
+        pc::Machine machine(std::move(settings.machine), console, keyboard, console);
         const CopySettings program = copySettingsOf(settings.program);
-        return machine.run(
+        const int status = machine.run(
             [program](int programArgc, char** programArgv) {
                 loadProgram();
                 copySettings = program;
                 runCopy(static_cast<int16_t>(programArgc), programArgv);
             },
             tail);
+        return withConsoleFailure(status, console);
     } catch (const std::exception& fault) {
         return startupError(std::string("the emulated PC stopped: ") + fault.what());
     }

@@ -9,7 +9,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <utility>
 
+#include "driver/program_load.h"
 #include "platform/bios.h"
 #include "platform/file_stream.h"
 #include "platform/runtime.h"
@@ -171,7 +174,7 @@ TEST_F(DosFiles, aFullDriveTakesWhatFitsAndReportsTheShortCount)
     EXPECT_EQ(shortWrite.ax, 4);
     EXPECT_EQ(write(h, "D").ax, 0);
     close(h);
-    EXPECT_EQ(content("FULL"), "123456789A");
+    EXPECT_FALSE(fs::exists(dir_ / "FULL")) << "a file cut off by a full drive is never put in place";
     // Emptying or deleting a file gives its room back.
     const uint16_t again = create("C:\\FULL").ax;
     EXPECT_EQ(write(again, "0123456789").ax, 10);
@@ -201,6 +204,49 @@ TEST_F(DosFiles, whatDosKnowsOfAFolderFollowsItsChangesAndGoesAtAKeyWait)
     close(after);
     EXPECT_EQ(content("kept.txt"), "new") << "the name the user gave is found";
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1);
+}
+
+// The keys of a wait, with something done to the host while the user is
+// asked for a disk.
+class KeysThatChangeTheHost : public pc::KeySource {
+public:
+    explicit KeysThatChangeTheHost(std::function<void()> change) : change_(std::move(change)) {}
+    std::optional<uint8_t> readKey() override
+    {
+        if (change_) std::exchange(change_, nullptr)();
+        return '\r';
+    }
+
+private:
+    std::function<void()> change_;
+};
+
+// The mounted folder renamed and its name given to a link to another
+// folder while DOS waits for a key: later files still go to the folder that
+// was mounted, whose handle DOS holds, never through the link.
+TEST_F(DosFiles, aMountedFolderReplacedByALinkDuringAKeyWaitKeepsTheFiles)
+{
+    fs::create_directory(dir_ / "mounted");
+    fs::create_directory(dir_ / "outside");
+    KeysThatChangeTheHost keys([&] {
+        fs::rename(dir_ / "mounted", dir_ / "moved");
+        fs::create_directory_symlink(dir_ / "outside", dir_ / "mounted");
+    });
+    testing_support::RecordingConsole console;
+    pc::Machine machine(testing_support::configWithFolder((dir_ / "mounted").string()), console, keys, console);
+    platform::attach(machine);
+    loadProgram();
+    close(create("C:\\BEFORE").ax);
+    platform::Registers regs;
+    regs.setAh(0x00);
+    platform::int86(0x16, regs);
+    const Result after = create("C:\\AFTER");
+    ASSERT_FALSE(after.carry);
+    EXPECT_EQ(write(after.ax, "later").ax, 5);
+    EXPECT_FALSE(close(after.ax).carry);
+    EXPECT_EQ(content("moved/AFTER"), "later");
+    EXPECT_TRUE(fs::exists(dir_ / "moved" / "BEFORE"));
+    EXPECT_TRUE(fs::is_empty(dir_ / "outside"));
 }
 
 TEST_F(DosFiles, devicesAreNeverHostFiles)

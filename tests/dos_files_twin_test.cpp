@@ -113,7 +113,8 @@ struct RefusalCase {
 };
 
 // A refusal half-way through a file reaches the program at the write that
-// passes the blocks and at the close, and nothing more is taken after it.
+// passes the blocks and at the close, and nothing more is taken after it;
+// the old file of the name stays as it was and nothing else is left.
 TEST_F(DosFilesOnTwin, aWriteRefusedHalfWayFailsTheWriteAndTheClose)
 {
     const RefusalCase cases[] = {
@@ -125,6 +126,7 @@ TEST_F(DosFilesOnTwin, aWriteRefusedHalfWayFailsTheWriteAndTheClose)
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.what);
         root_ = MemoryFolder::makeRoot();
+        root_->addFile("BIG.DAT", "old");
         TestMachine t(config());
         root_->host().refuseWritesAfter = c.after;
         root_->host().refusal = c.error;
@@ -145,33 +147,42 @@ TEST_F(DosFilesOnTwin, aWriteRefusedHalfWayFailsTheWriteAndTheClose)
         const Result closed = call(0x3E, "", h.ax);
         EXPECT_TRUE(closed.carry);
         EXPECT_EQ(closed.ax, writeFault);
-        EXPECT_LE(root_->content("BIG.DAT")->size(), c.after);
+        EXPECT_EQ(root_->names(), std::vector<std::string>{"BIG.DAT"});
+        EXPECT_EQ(root_->content("BIG.DAT"), "old");
     }
 }
 
 struct AppearingCase {
     const char* what;
-    void (*make)(MemoryFolder& folder);
+    const char* beforeCall;  // the host call the name appears before
+    void (*make)(MemoryFolder& folder, std::shared_ptr<MemoryFolder> outside);
     bool created;
 };
 
-// Another writer makes the name after DOS read the folder and before its
-// exclusive create: a plain file is emptied as any existing file is,
-// anything else is refused and left as it is.
+// Another writer makes the name after DOS read the folder: before the
+// create, a plain file is replaced as any existing file is and anything
+// else is refused; before the file takes its name, a link is replaced as
+// a name, never followed, and a folder makes the close fail. Nothing
+// outside changes, and no temporary file is left.
 TEST_F(DosFilesOnTwin, aNameMadeBetweenTwoCallsIsCheckedAsAnyOther)
 {
     const AppearingCase cases[] = {
-        {"plain file", [](MemoryFolder& f) { f.addFile("NEW.TXT", "theirs"); }, true},
-        {"link", [](MemoryFolder& f) { f.addLink("NEW.TXT", f.makeOutside("elsewhere"), true); }, false},
-        {"pipe", [](MemoryFolder& f) { f.addOther("NEW.TXT"); }, false},
+        {"plain file", "createFile", [](MemoryFolder& f, auto) { f.addFile("NEW.TXT", "theirs"); }, true},
+        {"link", "createFile", [](MemoryFolder& f, auto out) { f.addLink("NEW.TXT", out, true); }, false},
+        {"pipe", "createFile", [](MemoryFolder& f, auto) { f.addOther("NEW.TXT"); }, false},
+        {"link at the commit", "commit", [](MemoryFolder& f, auto out) { f.addLink("NEW.TXT", out, true); }, true},
+        {"folder at the commit", "commit", [](MemoryFolder& f, auto) { f.addFolder("NEW.TXT"); }, false},
     };
     for (const AppearingCase& c : cases) {
         SCOPED_TRACE(c.what);
         root_ = MemoryFolder::makeRoot();
+        outside_ = root_->makeOutside("elsewhere");
         TestMachine t(config());
+        bool made = false;
         root_->host().beforeCall = [&](const std::string& call) {
-            if (call == "createExclusive" && root_->content("NEW.TXT") == std::nullopt && root_->names().empty()) {
-                c.make(*root_);
+            if (call == c.beforeCall && !made) {
+                made = true;
+                c.make(*root_, outside_);
             }
         };
         const Result written = writeWhole("C:\\NEW.TXT", "mine");
@@ -179,9 +190,11 @@ TEST_F(DosFilesOnTwin, aNameMadeBetweenTwoCallsIsCheckedAsAnyOther)
         if (c.created) {
             EXPECT_EQ(root_->content("NEW.TXT"), "mine");
         } else {
-            EXPECT_EQ(written.ax, accessDenied);
+            EXPECT_EQ(written.ax, std::string(c.beforeCall) == "commit" ? writeFault : accessDenied);
             EXPECT_EQ(root_->content("NEW.TXT"), std::nullopt);
         }
+        EXPECT_EQ(root_->names(), std::vector<std::string>{"NEW.TXT"});
+        EXPECT_TRUE(outside_->names().empty());
     }
 }
 

@@ -48,9 +48,6 @@ protected:
     pc::DosDrives drives_;
 };
 
-// Where the file lies on the host, whichever way DOS reached its folder.
-fs::path hostPath(const pc::HostFile& file) { return fs::path(file.folder->where()) / file.hostName; }
-
 struct FileCase {
     const char* path;
     uint16_t error;
@@ -107,7 +104,7 @@ TEST_F(DosPaths, resolveFilesByTheRulesOfDos)
         EXPECT_EQ(resolve(c.path, file), c.error) << c.path;
         if (c.error != ok) continue;
         EXPECT_EQ(file.drive, 2) << c.path;
-        EXPECT_EQ(hostPath(file), realRoot / c.hostPath) << c.path;
+        EXPECT_EQ(fs::path(file.hostPath()), realRoot / c.hostPath) << c.path;
         EXPECT_EQ(file.exists, c.exists) << c.path;
         EXPECT_EQ(file.device, c.device) << c.path;
     }
@@ -120,11 +117,11 @@ TEST_F(DosPaths, relativePathsStartAtTheDrivesCurrentDirectory)
     const fs::path realRoot = fs::canonical(root());
     pc::HostFile file;
     ASSERT_EQ(resolve("X.TXT", file), ok);
-    EXPECT_EQ(hostPath(file), realRoot / "WORK" / "X.TXT");
+    EXPECT_EQ(fs::path(file.hostPath()), realRoot / "WORK" / "X.TXT");
     ASSERT_EQ(resolve("C:..\\Y", file), ok);
-    EXPECT_EQ(hostPath(file), realRoot / "Y");
+    EXPECT_EQ(fs::path(file.hostPath()), realRoot / "Y");
     ASSERT_EQ(resolve("\\Z", file), ok);
-    EXPECT_EQ(hostPath(file), realRoot / "Z");
+    EXPECT_EQ(fs::path(file.hostPath()), realRoot / "Z");
     EXPECT_EQ(resolve("..\\..\\Y", file), pathNotFound);
 }
 

@@ -397,9 +397,9 @@ TEST_F(Listing, takesTheSourcePatternAndShowsNamesWithSafeGlyphs)
 }
 
 // Ctrl-C before each DOS call of a run in turn: whatever the moment, each
-// converted file is absent or a prefix of what a whole run writes, with
-// nothing added, and the run ends with the break status.
-TEST(FileKindBreaks, everyBreakLeavesNothingOrAPrefix)
+// converted file is absent or whole (a cut-off file is never put in place),
+// and the run ends with the break status.
+TEST(FileKindBreaks, everyBreakLeavesNothingOrTheWholeFile)
 {
     std::vector<ProgramLine> lines;
     for (uint16_t number = 10; number < 1000; number += 10) lines.push_back({number, "\x87\"LINE\":\x83 TEXT"});
@@ -419,7 +419,7 @@ TEST(FileKindBreaks, everyBreakLeavesNothingOrAPrefix)
     const Bytes listing = readHostFile(whole / "LONG.BAS");
     ASSERT_EQ(std::string(listing.begin(), listing.begin() + 22), "10 PRINT\"LINE\"' TEXT\r\n");
     ASSERT_EQ(readHostFile(whole / "CODE.BIN"), Bytes(3000, 0x0A));
-    int partial = 0;
+    int brokenRuns = 0;
     for (uint32_t call = 1;; ++call) {
         ASSERT_LT(call, 400u) << "the run never ended without a break";
         TempDir folder;
@@ -428,15 +428,16 @@ TEST(FileKindBreaks, everyBreakLeavesNothingOrAPrefix)
             EXPECT_EQ(status, 0);
             break;
         }
+        int present = 0;
         for (const auto& [name, full] : {std::pair{"LONG.BAS", listing}, std::pair{"CODE.BIN", Bytes(3000, 0x0A)}}) {
             if (!fs::exists(folder / name)) continue;
-            const Bytes file = readHostFile(folder / name);
-            ASSERT_LE(file.size(), full.size()) << name << " break at call " << call;
-            EXPECT_TRUE(std::equal(file.begin(), file.end(), full.begin())) << name << " break at call " << call;
-            if (!file.empty() && file.size() < full.size()) ++partial;
+            ++present;
+            EXPECT_EQ(readHostFile(folder / name), full) << name << " break at call " << call;
         }
+        EXPECT_TRUE(fs::is_empty(folder.path()) || present > 0) << "no temporary file is left, break at call " << call;
+        ++brokenRuns;
     }
-    EXPECT_GT(partial, 3) << "breaks while writing were never met";
+    EXPECT_GT(brokenRuns, 10) << "the breaks never met the writes of the files";
 }
 
 }  // namespace

@@ -176,7 +176,7 @@ TEST_F(OutputStream, aRunStopsAtTheByteAFullDriveRefuses)
         EXPECT_EQ(taken, 513u) << "the first block passed with the byte after it";
         EXPECT_EQ(platform::putBytes(bytes, stream), -1) << "a failed stream stays failed";
         EXPECT_EQ(platform::closeFile(stream), -1);
-        EXPECT_EQ(content("FULL").size(), 1000u) << "DOS kept what fitted";
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "FULL")) << "a file cut off by a full drive is never put in place";
     }
 }
 

@@ -39,12 +39,12 @@ TEST(Help, everyListedSettingIsAccepted)
         std::string error;
         const std::string name = "--" + std::string(row.name);
         std::vector<std::string> args{name};
-        if (row.name == "help" || row.name == "version" || row.name == "list") {
+        if (row.name == "help" || row.name == "version" || row.name == "list" || row.name == "no-clobber") {
         } else if (row.name == "mount") args = {name + "=D:" + dir.path().string()};
         else if (row.name == "current") args = {name + "=C:\\"};
         else if (row.name == "dos-version") args = {name + "=3.30"};
         else if (row.name == "disk-fault") args = {name + "=A:17:3:10h:3"};
-        else if (row.name == "break-at" || row.name == "memory") args = {name + "=5"};
+        else if (row.name == "break-at" || row.name == "memory" || row.name == "stop-at-write") args = {name + "=5"};
         else if (row.name == "video-mode") args = {name + "=7"};
         else if (row.name == "screen-log") args = {name + "=" + (dir / "screen.log").string()};
         else if (row.name == "color") args = {name + "=never"};

@@ -45,7 +45,7 @@ inline pc::MachineConfig configForMode(uint8_t mode)
 class ScreenMachine {
 public:
     explicit ScreenMachine(uint8_t mode = 3, std::string keys = "\r")
-        : keys(std::move(keys)), machine(configForMode(mode), console, this->keys)
+        : keys(std::move(keys)), machine(configForMode(mode), console, this->keys, console)
     {
         this->keys.machine = &machine;
         platform::attach(machine);

@@ -395,38 +395,38 @@ TEST_F(Transfer, oneDriveForBothDisksPromptsWithoutTheWaitFlag)
                                                            {"TWO.BIN", asDosText(pattern(20))}}));
 }
 
-// Ctrl-C before each DOS call of a run in turn: whatever the moment, the
-// DOS file is absent, empty, or a prefix of its bytes followed by 1Ah, and
-// the geometry is restored.
-TEST(TransferBreaks, everyBreakLeavesNothingOrAnEndedPrefix)
+// Ctrl-C before each DOS call in turn of a run that replaces an old file:
+// whatever the moment, the folder holds the old file or the whole new one,
+// nothing else, and the geometry is restored.
+TEST(TransferBreaks, everyBreakLeavesTheOldFileOrTheWholeNewOne)
 {
     testdisk::CocoDiskBuilder disk;
     const Bytes data = pattern(2 * 2304 + 700);
     disk.addFile("FILE", "DAT", data);
     const Bytes full = asDosText(data);
-    int partial = 0;
+    const Bytes old{'o', 'l', 'd'};
+    int keptOld = 0;
     for (uint32_t call = 1;; ++call) {
         ASSERT_LT(call, 400u) << "the run never ended without a break";
         TempDir folder;
+        testdisk::writeFile((folder / "FILE.DAT").string(), old);
         pc::MachineConfig config =
             testing_support::configWithDisk(testing_support::diskFromImage(disk.sectors()), folder.path().string());
         config.breakAtDosCall = call;
         testing_support::TestMachine t(std::move(config), "\r\r\r\r\r\r");
         const int status = t.runProgram("-wq A: C:");
         EXPECT_EQ(t.machine().ram().byte(0xFEFC7 + 3), 2) << "break at call " << call;
-        const bool written = fs::exists(folder / "FILE.DAT");
-        const Bytes file = written ? readHostFile(folder / "FILE.DAT") : Bytes{};
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), 1) << "break at call " << call;
+        const Bytes file = readHostFile(folder / "FILE.DAT");
         if (status != 130) {
             EXPECT_EQ(status, 0);
             EXPECT_EQ(file, full);
             break;
         }
-        if (!written || file.empty() || file == full) continue;
-        ++partial;
-        ASSERT_EQ(file.back(), 0x1A) << "break at call " << call;
-        EXPECT_TRUE(std::equal(file.begin(), file.end() - 1, full.begin())) << "break at call " << call;
+        EXPECT_TRUE(file == old || file == full) << "break at call " << call;
+        if (file == old) ++keptOld;
     }
-    EXPECT_GT(partial, 3) << "breaks while writing were never met";
+    EXPECT_GT(keptOld, 12) << "breaks while writing were never met";
 }
 
 }  // namespace

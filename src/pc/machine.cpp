@@ -1,6 +1,7 @@
 #include "machine.h"
 
 #include <algorithm>
+#include <csignal>
 #include <exception>
 #include <stdexcept>
 
@@ -22,7 +23,7 @@ uint16_t arenaParagraphs(uint16_t kib)
 
 }  // namespace
 
-Machine::Machine(MachineConfig config, Console& console, KeySource& keys)
+Machine::Machine(MachineConfig config, Console& console, KeySource& keys, HostNotes& notes)
     : drives_(std::move(config.drives)),
       breaks_(config.breakAtDosCall),
       disk_(memory_, std::move(config.floppies), std::move(config.diskFaults)),
@@ -32,7 +33,7 @@ Machine::Machine(MachineConfig config, Console& console, KeySource& keys)
       presenter_(video_, display_.get(), config.presenter.colour != ColourChoice::never, screenLog_.get()),
       keyboard_(keys, [this] { breaks_.raise(); }),
       arena_(memory_, memory_map::arenaFirstSegment, arenaParagraphs(config.memoryKib)),
-      files_(memory_, drives_, config.freeSpace),
+      files_(memory_, drives_, config.freeSpace, notes),
       dos_(*this, memory_, console, drives_, breaks_, config.dosVersion, arena_, files_)
 {
     // Every vector starts on an interrupt return, as on a PC whose BIOS
@@ -46,6 +47,16 @@ Machine::Machine(MachineConfig config, Console& console, KeySource& keys)
     installService(0x21, [this](platform::Registers& r) { return dos_.handle(r); });
     installService(vectorBreakExit, [this](platform::Registers& r) { return dos_.defaultBreakExit(r); });
     installDisketteTable(memory_);
+    for (size_t drive = 0; drive < config.imageFiles.size(); ++drive) {
+        const std::string what = std::string("the image in drive ") + static_cast<char>('A' + drive) + ":";
+        if (config.imageFiles[drive]) files_.neverWriteOver(*config.imageFiles[drive], what);
+    }
+    if (config.noClobber) files_.neverReplace();
+    if (config.stopAtHostWrite != 0) {
+        files_.setBeforeHostWrite([stopAt = config.stopAtHostWrite, count = uint32_t{0}]() mutable {
+            if (++count == stopAt) std::raise(SIGSTOP);
+        });
+    }
     keyboard_.setBeforeWait([this] {
         presenter_.sync();
         files_.forgetListings();

@@ -10,6 +10,7 @@
 
 #include "pc/dos/break_state.h"
 #include "pc/host/console.h"
+#include "pc/host/host_notes.h"
 #include "pc/bios/disk_service.h"
 #include "pc/dos/dos_drives.h"
 #include "pc/dos/dos_files.h"
@@ -35,6 +36,10 @@ struct MachineConfig {
     DriveFreeSpace freeSpace;      // a limit for drives that should fill up
     uint8_t videoMode = 3;
     PresenterConfig presenter;
+    // The image files of the floppy drives, which DOS never writes over.
+    std::array<std::optional<FileIdentity>, DiskService::floppyDrives> imageFiles;
+    bool noClobber = false;        // no host file is ever replaced
+    uint32_t stopAtHostWrite = 0;  // test aid: the process stops itself before that host write; 0: never
 };
 
 // The program's entry point, called with the arguments split from the tail.
@@ -44,7 +49,8 @@ using ProgramEntry = std::function<void(int argc, char** argv)>;
 // as native routines in ROM, and the host things behind them.
 class Machine : public platform::Pc {
 public:
-    Machine(MachineConfig config, Console& console, KeySource& keys);
+    // `notes` takes the services' host notes.
+    Machine(MachineConfig config, Console& console, KeySource& keys, HostNotes& notes);
 
     uint16_t interrupt(uint8_t number, platform::Registers& regs) override;
     std::span<uint8_t> memory() override { return memory_.all(); }

@@ -1,5 +1,7 @@
 #include "startup.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -85,6 +87,12 @@ bool loadImages(Settings& settings, std::string& error)
         if (!disk) return false;
         if (!note.empty()) settings.notes.push_back(note);
         settings.machine.floppies[drive] = std::move(disk);
+        // Known by what it is, so that no name of it in a drive's folder is written over.
+        struct stat image {};
+        if (::stat(path->c_str(), &image) == 0) {
+            settings.machine.imageFiles[drive] =
+                FileIdentity{static_cast<uint64_t>(image.st_dev), static_cast<uint64_t>(image.st_ino)};
+        }
     }
     return true;
 }
@@ -258,6 +266,19 @@ bool applyLineEnd(Settings& settings, const std::string& value, std::string& err
 }
 
 bool applyList(Settings& s, const std::string&, std::string&) { return s.program.list = true; }
+
+bool applyStopAtWrite(Settings& settings, const std::string& value, std::string& error)
+{
+    long write = 0;
+    if (!parseNumber(value, 10, write) || write < 1 || write > 0xFFFFFFF) {
+        error = "--stop-at-write=" + value + ": expected the number of a host file write, counted from 1";
+        return false;
+    }
+    settings.machine.stopAtHostWrite = static_cast<uint32_t>(write);
+    return true;
+}
+
+bool applyNoClobber(Settings& s, const std::string&, std::string&) { return s.machine.noClobber = true; }
 bool applyHelp(Settings& s, const std::string&, std::string&) { return s.showHelp = true; }
 bool applyVersion(Settings& s, const std::string&, std::string&) { return s.showVersion = true; }
 
@@ -281,6 +302,9 @@ const SettingRow rows[] = {
     {"files", "dos|exact|auto", "what the copies hold: dos (default) the DOS text copy, LF as CR LF and 1Ah added; exact every byte as stored; auto per file, ASCII files as host text, BASIC programs as listings, the rest exact", applyFiles},
     {"line-end", "lf|crlf", "the line end that --files=auto writes (default lf)", applyLineEnd},
     {"list", "", "list the matching entries in Disk BASIC's DIR columns instead of copying them", applyList},
+
+    {"no-clobber", "", "never replace a host file: an existing target is reported and skipped", applyNoClobber},
+    {"stop-at-write", "N", "test aid: the process stops (SIGSTOP) before its N-th write to a host file", applyStopAtWrite},
     {"help", "", "show this help and exit", applyHelp},
     {"version", "", "show the version and exit", applyVersion},
 };
@@ -409,7 +433,8 @@ std::string helpText()
     text += "  HDB-DOS hard-disk image (.vhd, .hdd): up to 256 drives of 35 tracks, alone or\n"
             "  after an OS-9 partition; each drive is one volume\n";
     text += "\nExit status: 0 all copied, 1 usage or DOS version, 2 a disk or file error,\n"
-            "3 a machine setting or image error, 130 stopped by Ctrl-C.\n\n"
+            "3 a machine setting or image error, 130 stopped by Ctrl-C, 128 + N ended by\n"
+            "signal N (SIGTERM, SIGHUP, SIGQUIT).\n\n"
             "Report a disk that does not copy with the image and a --screen-log file;\n"
             "see the README.\n";
     return text;

@@ -2,40 +2,59 @@
 
 namespace testing_support {
 
-namespace {
-
 class MemoryWriter : public pc::HostFileWriter {
 public:
-    MemoryWriter(std::shared_ptr<MemoryHost> host, std::shared_ptr<std::string> content)
-        : host_(std::move(host)), content_(std::move(content))
+    MemoryWriter(std::shared_ptr<MemoryFolder> folder, std::string temporary, std::string name)
+        : folder_(std::move(folder)), temporary_(std::move(temporary)), name_(std::move(name)),
+          content_(folder_->entries_[temporary_].content)
     {
+    }
+
+    ~MemoryWriter() override
+    {
+        if (!temporary_.empty()) folder_->entries_.erase(temporary_);
     }
 
     int write(std::span<const uint8_t> bytes) override
     {
-        ++host_->calls;
-        if (host_->beforeCall) host_->beforeCall("write");
+        MemoryHost& host = *folder_->host_;
+        folder_->call("write");
         for (uint8_t byte : bytes) {
-            if (host_->refuseWritesAfter && host_->written >= *host_->refuseWritesAfter) return host_->refusal;
+            if (host.refuseWritesAfter && host.written >= *host.refuseWritesAfter) return host.refusal;
             content_->push_back(static_cast<char>(byte));
-            ++host_->written;
+            ++host.written;
         }
         return 0;
     }
 
-    int close() override
+    int commit(bool replace, pc::FileIdentity& placed) override
     {
-        ++host_->calls;
-        if (host_->beforeCall) host_->beforeCall("close");
-        return 0;
+        folder_->call("commit");
+        auto& entries = folder_->entries_;
+        auto target = entries.find(name_);
+        int error = 0;
+        if (entries.count(temporary_) == 0) {
+            error = ENOENT;
+        } else if (target != entries.end() && target->second.kind == pc::EntryKind::folder) {
+            error = EISDIR;
+        } else if (target != entries.end() && !replace) {
+            error = EEXIST;
+        }
+        if (error == 0) {
+            entries[name_] = entries[temporary_];
+            placed = {1, reinterpret_cast<uintptr_t>(content_.get())};
+        }
+        entries.erase(temporary_);
+        temporary_.clear();
+        return error;
     }
 
 private:
-    std::shared_ptr<MemoryHost> host_;
+    std::shared_ptr<MemoryFolder> folder_;
+    std::string temporary_;
+    std::string name_;
     std::shared_ptr<std::string> content_;
 };
-
-}  // namespace
 
 std::shared_ptr<MemoryFolder> MemoryFolder::makeRoot()
 {
@@ -113,38 +132,22 @@ std::shared_ptr<pc::HostFolder> MemoryFolder::openFolder(const std::string& name
     return nullptr;
 }
 
-std::unique_ptr<pc::HostFileWriter> MemoryFolder::writerOf(std::shared_ptr<std::string> content)
+std::unique_ptr<pc::HostFileWriter> MemoryFolder::createFile(const std::string& name, pc::ReplacedFile& replaced,
+                                                             int& error)
 {
-    return std::make_unique<MemoryWriter>(host_, std::move(content));
-}
-
-std::unique_ptr<pc::HostFileWriter> MemoryFolder::createExclusive(const std::string& name, int& error)
-{
-    call("createExclusive");
-    if (entries_.count(name) != 0) {
-        error = EEXIST;
-        return nullptr;
-    }
-    auto content = std::make_shared<std::string>();
-    entries_[name] = Entry{pc::EntryKind::file, content, nullptr, false};
-    return writerOf(content);
-}
-
-std::unique_ptr<pc::HostFileWriter> MemoryFolder::rewrite(const std::string& name, uint64_t& oldSize, int& error)
-{
-    call("rewrite");
+    call("createFile");
     auto entry = entries_.find(name);
-    if (entry == entries_.end()) {
-        error = ENOENT;
-        return nullptr;
+    if (entry != entries_.end()) {
+        const Entry& e = entry->second;
+        if (e.kind != pc::EntryKind::file) {
+            error = e.kind == pc::EntryKind::link ? ELOOP : EACCES;
+            return nullptr;
+        }
+        replaced = {true, e.content->size(), {1, reinterpret_cast<uintptr_t>(e.content.get())}};
     }
-    if (entry->second.kind != pc::EntryKind::file) {
-        error = entry->second.kind == pc::EntryKind::link ? ELOOP : EACCES;
-        return nullptr;
-    }
-    oldSize = entry->second.content->size();
-    entry->second.content->clear();
-    return writerOf(entry->second.content);
+    const std::string temporary = ".tmp-" + std::to_string(++temporaries_);
+    entries_[temporary] = Entry{pc::EntryKind::file, std::make_shared<std::string>(), nullptr, false};
+    return std::make_unique<MemoryWriter>(shared_from_this(), temporary, name);
 }
 
 int MemoryFolder::rename(const std::string& from, const std::string& to)

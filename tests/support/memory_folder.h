@@ -24,7 +24,8 @@ struct MemoryHost {
 
 // A host folder in memory: the twin of the real folders, for faults a real
 // folder cannot show on cue. An open folder stays the folder it was, as a
-// descriptor does, whatever later happens to its name.
+// descriptor does, whatever later happens to its name. A new file is an
+// entry ".tmp-N" until its commit, as on the host.
 class MemoryFolder : public pc::HostFolder, public std::enable_shared_from_this<MemoryFolder> {
 public:
     static std::shared_ptr<MemoryFolder> makeRoot();
@@ -46,8 +47,8 @@ public:
     std::vector<std::string> list() override;
     pc::EntryStatus status(const std::string& name) override;
     std::shared_ptr<pc::HostFolder> openFolder(const std::string& name) override;
-    std::unique_ptr<pc::HostFileWriter> createExclusive(const std::string& name, int& error) override;
-    std::unique_ptr<pc::HostFileWriter> rewrite(const std::string& name, uint64_t& oldSize, int& error) override;
+    std::unique_ptr<pc::HostFileWriter> createFile(const std::string& name, pc::ReplacedFile& replaced,
+                                                   int& error) override;
     int rename(const std::string& from, const std::string& to) override;
     int remove(const std::string& name) override;
     std::string where() const override { return where_; }
@@ -62,12 +63,14 @@ private:
         bool outside = false;                   // a link out of the drive
     };
 
+    friend class MemoryWriter;
+
     void call(const std::string& name);
-    std::unique_ptr<pc::HostFileWriter> writerOf(std::shared_ptr<std::string> content);
 
     std::shared_ptr<MemoryHost> host_;
     std::string where_;
     std::map<std::string, Entry> entries_;
+    int temporaries_ = 0;
 };
 
 }  // namespace testing_support

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -27,8 +29,18 @@ void closeBoth(int fds[2])
 BinaryRun runTrovalix(const std::vector<std::string>& args, const std::filesystem::path& workDir,
                       const std::string& input, int timeoutSeconds)
 {
+    RunSetup setup;
+    setup.input = input;
+    setup.timeoutSeconds = timeoutSeconds;
+    return runTrovalix(args, workDir, setup);
+}
+
+BinaryRun runTrovalix(const std::vector<std::string>& args, const std::filesystem::path& workDir,
+                      const RunSetup& setup)
+{
     int in[2], out[2], err[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe failed");
+    if (setup.outputReaderGone) ::close(out[0]);
     const pid_t child = ::fork();
     if (child < 0) throw std::runtime_error("fork failed");
     if (child == 0) {
@@ -36,8 +48,22 @@ BinaryRun runTrovalix(const std::vector<std::string>& args, const std::filesyste
         ::dup2(out[1], STDOUT_FILENO);
         ::dup2(err[1], STDERR_FILENO);
         closeBoth(in);
-        closeBoth(out);
+        if (!setup.outputReaderGone) ::close(out[0]);
+        ::close(out[1]);
         closeBoth(err);
+        if (!setup.outputFile.empty()) {
+            const int file = ::open(setup.outputFile.c_str(), O_WRONLY);
+            if (file < 0 || ::dup2(file, STDOUT_FILENO) < 0) ::_exit(125);
+            ::close(file);
+        }
+        if (setup.outputClosed) ::close(STDOUT_FILENO);
+        if (setup.fileSizeLimit) {
+            const rlimit limit{*setup.fileSizeLimit, *setup.fileSizeLimit};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(125);
+        }
+        // What the test process ignores, the child must not inherit.
+        ::signal(SIGPIPE, SIG_DFL);
+        ::signal(SIGXFSZ, SIG_DFL);
         if (::chdir(workDir.c_str()) != 0) ::_exit(126);
         std::vector<char*> argv;
         std::string binary = TROVALIX_BINARY;
@@ -54,15 +80,29 @@ BinaryRun runTrovalix(const std::vector<std::string>& args, const std::filesyste
     // The child may end before it reads its input; that must not end the test.
     ::signal(SIGPIPE, SIG_IGN);
     // The input is small; a pipe holds it whole, and closing gives end of input.
-    if (!input.empty() && ::write(in[1], input.data(), input.size()) < 0) {
+    if (!setup.input.empty() && ::write(in[1], setup.input.data(), setup.input.size()) < 0) {
         // The child has ended already; its status tells the story.
     }
     ::close(in[1]);
 
+    int status = 0;
+    bool ended = false;
+    if (setup.whenStopped) {
+        // What the child writes before it stops is small: the pipes hold it.
+        ::waitpid(child, &status, WUNTRACED);
+        ended = !WIFSTOPPED(status);
+        if (!ended) {
+            if (const int signal = setup.whenStopped()) ::kill(child, signal);
+            ::kill(child, SIGCONT);
+        } else {
+            ADD_FAILURE() << "the process ended without stopping";
+        }
+    }
+
     BinaryRun run;
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    int open = 2;
+    pollfd fds[2] = {{setup.outputReaderGone ? -1 : out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(setup.timeoutSeconds);
+    int open = setup.outputReaderGone ? 1 : 2;
     while (open > 0) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
@@ -86,8 +126,7 @@ BinaryRun runTrovalix(const std::vector<std::string>& args, const std::filesyste
     for (pollfd& p : fds) {
         if (p.fd >= 0) ::close(p.fd);
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    if (!ended) ::waitpid(child, &status, 0);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
 }

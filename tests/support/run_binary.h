@@ -1,5 +1,9 @@
 #pragma once
+#include <sys/resource.h>
+
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,10 +15,26 @@ struct BinaryRun {
     std::string err;
 };
 
+// How the process of a run is set up, beyond its arguments.
+struct RunSetup {
+    std::string input;                      // on standard input
+    std::optional<rlim_t> fileSizeLimit;    // the process's RLIMIT_FSIZE, in bytes
+    std::string outputFile;                 // standard output on this file (such as /dev/full), not a pipe
+    bool outputClosed = false;              // descriptor 1 closed from the start
+    bool outputReaderGone = false;          // standard output a pipe whose reader has gone away
+    // Once the process has stopped itself (--stop-at-write), called to look
+    // at what it left so far; gives the signal it gets then, or 0.
+    std::function<int()> whenStopped;
+    int timeoutSeconds = 30;
+};
+
 // Runs the trovalix binary with `args` in `workDir`, `input` on its standard
-// input, and gives its exit status and output. Killed after `timeoutSeconds`.
+// input, and gives its exit status (128 + N for signal N) and output.
+// Killed after `timeoutSeconds`.
 BinaryRun runTrovalix(const std::vector<std::string>& args, const std::filesystem::path& workDir,
                       const std::string& input = "", int timeoutSeconds = 30);
+BinaryRun runTrovalix(const std::vector<std::string>& args, const std::filesystem::path& workDir,
+                      const RunSetup& setup);
 
 // A fresh folder, removed with everything in it at the end of the test.
 class TempDir {

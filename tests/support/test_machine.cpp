@@ -16,6 +16,8 @@ void RecordingConsole::write(int handle, std::span<const uint8_t> bytes)
     (handle == 2 ? err : out) += pc::consoleText(bytes);
 }
 
+void RecordingConsole::note(std::string_view line) { notes.emplace_back(line); }
+
 pc::FloppyDisk diskFromImage(const std::vector<uint8_t>& image)
 {
     std::string error;
@@ -43,7 +45,7 @@ pc::MachineConfig configWithFolder(const std::string& folder, std::optional<uint
 }
 
 TestMachine::TestMachine(pc::MachineConfig config, std::string keys)
-    : keys_(std::move(keys)), machine_(std::move(config), console_, keys_)
+    : keys_(std::move(keys)), machine_(std::move(config), console_, keys_, console_)
 {
     platform::attach(machine_);
     loadProgram();

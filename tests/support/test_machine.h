@@ -11,12 +11,15 @@
 
 namespace testing_support {
 
-// Keeps what the program wrote to handles 1 and 2, as the host would show it.
-class RecordingConsole : public pc::Console {
+// Keeps what the program wrote to handles 1 and 2, as the host would show
+// it, and the host notes, one line each.
+class RecordingConsole : public pc::Console, public pc::HostNotes {
 public:
     void write(int handle, std::span<const uint8_t> bytes) override;
+    void note(std::string_view line) override;
     std::string out;
     std::string err;
+    std::vector<std::string> notes;
 };
 
 // A JVC or raw image loaded into the disk model; fails the test on error.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "dos_errors.h"
@@ -16,6 +17,31 @@ constexpr size_t gatherLimit = 64 * 1024;
 
 bool diskFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
+// A host error in the words of a note.
+std::string reasonOf(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM: return "permission denied";
+    case ENOSPC: return "the disk is full";
+    case EDQUOT: return "the disk quota is used up";
+    case EFBIG: return "the file size limit is reached";
+    case EROFS: return "the file system is read-only";
+    default: return std::strerror(error);
+    }
+}
+
+// Why `name` in `folder` cannot be replaced: what it is, or the host's refusal.
+std::string createTrouble(HostFolder& folder, const std::string& name, int error)
+{
+    switch (folder.status(name).kind) {
+    case EntryKind::folder: return "a folder has that name";
+    case EntryKind::link: return "a symbolic link has that name";
+    case EntryKind::other: return "a pipe or a device has that name";
+    default: return reasonOf(error) + " in the folder " + folder.where();
+    }
+}
+
 // What a write learns of the host's refusal: a full disk by a count of 0,
 // anything else as a write fault.
 uint16_t refusal(int hostError, platform::Registers& regs)
@@ -27,9 +53,21 @@ uint16_t refusal(int hostError, platform::Registers& regs)
 
 }  // namespace
 
-DosFiles::DosFiles(Memory& memory, const DosDrives& drives, DriveFreeSpace freeSpace)
-    : memory_(memory), drives_(drives), freeSpace_(freeSpace)
+DosFiles::DosFiles(Memory& memory, const DosDrives& drives, DriveFreeSpace freeSpace, HostNotes& notes)
+    : memory_(memory), drives_(drives), freeSpace_(freeSpace), notes_(notes)
 {
+}
+
+void DosFiles::neverWriteOver(FileIdentity identity, std::string what)
+{
+    neverWrittenOver_.emplace_back(identity, std::move(what));
+}
+
+void DosFiles::breakTaken()
+{
+    for (std::optional<OpenFile>& file : files_) {
+        if (file) file->cutOff = true;
+    }
 }
 
 bool DosFiles::readName(const platform::Registers& regs, std::string& name) const
@@ -55,33 +93,62 @@ void DosFiles::giveBack(int drive, uint64_t bytes)
     if (free) *free += bytes;
 }
 
-// Only a plain file is ever opened: a folder, a link, a device node or a
+// Only a plain file is ever replaced: a folder, a link, a device node or a
 // pipe under the name is refused, so nothing outside the folder is written
 // and no open can hang.
-uint16_t DosFiles::openHostFile(const HostFile& file, OpenFile& open)
+uint16_t DosFiles::openHostFile(const std::string& dosName, const HostFile& file, OpenFile& open)
 {
     int error = 0;
-    if (!file.exists) {
-        // What an exclusive create makes is a new plain file: nothing to check.
-        open.writer = file.folder->createExclusive(file.hostName, error);
-        if (open.writer) return 0;
-        if (error != EEXIST) return dos_error::accessDenied;
+    ReplacedFile replaced;
+    open.hostPath = file.hostPath();
+    open.writer = file.folder->createFile(file.hostName, replaced, error);
+    if (!open.writer) {
+        notes_.note("cannot create " + dosName + ": " + createTrouble(*file.folder, file.hostName, error));
+        return dos_error::accessDenied;
     }
-    uint64_t oldSize = 0;
-    open.writer = file.folder->rewrite(file.hostName, oldSize, error);
-    // Gone since DOS looked: another writer removed it.
-    if (!open.writer && error == ENOENT) open.writer = file.folder->createExclusive(file.hostName, error);
-    if (!open.writer) return dos_error::accessDenied;
-    giveBack(file.drive, oldSize);
+    if (replaced.exists && !mayReplace(open.hostPath, replaced)) {
+        open.writer.reset();
+        return dos_error::accessDenied;
+    }
+    // DOS empties the file it knows under the name: the one it never put
+    // in place, else the host's.
+    if (auto unplaced = notPlaced_.find(open.hostPath); unplaced != notPlaced_.end()) {
+        giveBack(file.drive, unplaced->second);
+        notPlaced_.erase(unplaced);
+    } else if (replaced.exists) {
+        giveBack(file.drive, replaced.size);
+    }
     return 0;
+}
+
+bool DosFiles::mayReplace(const std::string& hostPath, const ReplacedFile& replaced)
+{
+    for (const auto& [identity, what] : neverWrittenOver_) {
+        if (identity == replaced.identity) {
+            notes_.note("not writing over " + hostPath + ": it is " + what);
+            return false;
+        }
+    }
+    const bool writtenBefore = std::find(written_.begin(), written_.end(), replaced.identity) != written_.end();
+    if (neverReplace_) {
+        notes_.note("not replacing " + hostPath +
+                    (writtenBefore ? ": this run has written it already" : ": it exists") + " (--no-clobber)");
+        return false;
+    }
+    if (writtenBefore) notes_.note(hostPath + " is written a second time in this run: the earlier copy is replaced");
+    return true;
 }
 
 uint16_t DosFiles::create(platform::Registers& regs)
 {
     std::string name;
+    std::string trouble;
     HostFile file;
     if (!readName(regs, name)) return dos_error::fail(regs, dos_error::pathNotFound);
-    if (uint16_t error = resolveFilePath(drives_, listings_, name, file)) return dos_error::fail(regs, error);
+    if (uint16_t error = resolveFilePath(drives_, listings_, name, file, trouble)) {
+        notes_.note("cannot create " + name + ": " + trouble);
+        return dos_error::fail(regs, error);
+    }
     uint16_t handle = firstHandle;
     while (handle < handleLimit && files_[handle]) ++handle;
     if (handle == handleLimit) return dos_error::fail(regs, dos_error::tooManyOpenFiles);
@@ -94,7 +161,7 @@ uint16_t DosFiles::create(platform::Registers& regs)
         open.target = Target::nul;
     } else if (!file.device.empty()) {
         open.target = Target::absentDevice;
-    } else if (uint16_t error = openHostFile(file, open)) {
+    } else if (uint16_t error = openHostFile(name, file, open)) {
         return dos_error::fail(regs, error);
     } else {
         listings_.added(*file.folder, file.hostName);
@@ -138,6 +205,7 @@ uint16_t DosFiles::writeHostFile(OpenFile& file, platform::Registers& regs)
     if (file.hostError != 0) return refusal(file.hostError, regs);
     std::optional<uint64_t>& free = freeSpace_[static_cast<size_t>(file.drive)];
     const size_t allowed = free ? static_cast<size_t>(std::min<uint64_t>(regs.cx, *free)) : regs.cx;
+    if (allowed < regs.cx) file.cutOff = true;
     if (file.gathered.capacity() == 0) file.gathered.reserve(gatherLimit);
     const size_t used = file.gathered.size();
     file.gathered.resize(used + allowed);
@@ -152,20 +220,39 @@ uint16_t DosFiles::writeHostFile(OpenFile& file, platform::Registers& regs)
 
 void DosFiles::passGathered(OpenFile& file)
 {
-    if (file.hostError == 0 && !file.gathered.empty()) file.hostError = file.writer->write(file.gathered);
+    if (file.hostError == 0 && !file.gathered.empty()) {
+        if (beforeHostWrite_) beforeHostWrite_();
+        file.hostError = file.writer->write(file.gathered);
+    }
     file.gathered.clear();
+}
+
+// Puts a whole file in place; a file cut off goes, and what had its name
+// stays. True unless the host refused the file.
+bool DosFiles::finish(OpenFile& file)
+{
+    passGathered(file);
+    FileIdentity placed;
+    if (file.hostError == 0 && !file.cutOff) file.hostError = file.writer->commit(!neverReplace_, placed);
+    if (file.hostError == 0 && !file.cutOff) {
+        written_.push_back(placed);
+        return true;
+    }
+    file.writer.reset();
+    notPlaced_[file.hostPath] = file.taken;
+    if (file.hostError == 0) return true;
+    notes_.note("cannot write " + file.hostPath + ": " + reasonOf(file.hostError) +
+                "; what had the name is left as it was");
+    return false;
 }
 
 uint16_t DosFiles::close(platform::Registers& regs)
 {
     OpenFile* file = openFile(regs.bx);
     if (file == nullptr) return dos_error::fail(regs, dos_error::invalidHandle);
-    if (file->target == Target::hostFile) passGathered(*file);
-    const bool passed = file->hostError == 0;
-    // The host may report a failed write only now; the file is closed anyway.
-    const bool closed = !file->writer || file->writer->close() == 0;
+    const bool written = file->target != Target::hostFile || finish(*file);
     files_[regs.bx].reset();
-    return passed && closed ? 0 : dos_error::fail(regs, dos_error::writeFault);
+    return written ? 0 : dos_error::fail(regs, dos_error::writeFault);
 }
 
 uint16_t DosFiles::remove(platform::Registers& regs)
@@ -176,6 +263,13 @@ uint16_t DosFiles::remove(platform::Registers& regs)
     if (uint16_t error = resolveFilePath(drives_, listings_, name, file)) return dos_error::fail(regs, error);
     if (!file.device.empty()) return dos_error::fail(regs, dos_error::accessDenied);
     if (!file.exists) return dos_error::fail(regs, dos_error::fileNotFound);
+    // DOS deletes the file it made; the host never had it.
+    if (auto unplaced = notPlaced_.find(file.hostPath()); unplaced != notPlaced_.end()) {
+        giveBack(file.drive, unplaced->second);
+        notPlaced_.erase(unplaced);
+        listings_.removed(*file.folder, file.hostName);
+        return 0;
+    }
     const EntryStatus status = file.folder->status(file.hostName);
     if (status.kind != EntryKind::file) return dos_error::fail(regs, dos_error::accessDenied);
     if (file.folder->remove(file.hostName) != 0) return dos_error::fail(regs, dos_error::accessDenied);
@@ -187,7 +281,7 @@ uint16_t DosFiles::remove(platform::Registers& regs)
 void DosFiles::closeAll()
 {
     for (std::optional<OpenFile>& file : files_) {
-        if (file && file->target == Target::hostFile) passGathered(*file);
+        if (file && file->target == Target::hostFile) finish(*file);
         file.reset();
     }
 }

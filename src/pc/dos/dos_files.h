@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -12,6 +13,7 @@
 #include "dos_path.h"
 #include "folder_listings.h"
 #include "pc/host/host_folder.h"
+#include "pc/host/host_notes.h"
 #include "pc/memory/memory.h"
 #include "platform/registers.h"
 
@@ -24,12 +26,32 @@ using DriveFreeSpace = std::array<std::optional<uint64_t>, DosDrives::letters>;
 // INT 21h 3Ch, 40h, 3Eh and 41h on files: DOS files in the drives' host
 // folders, reached through the confined path resolver. Handles 5 to 19 are
 // files; 0 to 4 belong to the standard devices.
+//
+// A file is written under a temporary name and takes its own name only
+// when it is closed with every block written; a file cut off (a break, a
+// full drive, a host error, a close the host refuses) never replaces what
+// had its name. The program sees DOS as ever: the name exists from the
+// create on, and a delete of a file that was never put in place succeeds
+// and leaves the host's file as it was. Why a host file could not be made
+// goes to the host notes.
 class DosFiles {
 public:
     static constexpr uint16_t firstHandle = 5;
     static constexpr uint16_t handleLimit = 20;
 
-    DosFiles(Memory& memory, const DosDrives& drives, DriveFreeSpace freeSpace);
+    DosFiles(Memory& memory, const DosDrives& drives, DriveFreeSpace freeSpace, HostNotes& notes);
+
+    // No host file is ever replaced, neither one from before the run nor
+    // one the run has written.
+    void neverReplace() { neverReplace_ = true; }
+    // The host file `identity` (such as a floppy's image, named by `what`)
+    // is never written over, under any name.
+    void neverWriteOver(FileIdentity identity, std::string what);
+    // Called before every write to a host file, for a test to stop the process there.
+    void setBeforeHostWrite(std::function<void()> hook) { beforeHostWrite_ = std::move(hook); }
+
+    // A break was taken: every file open now is cut off.
+    void breakTaken();
 
     uint16_t create(platform::Registers& regs);  // 3Ch: DS:DX name, CX attributes
     uint16_t write(platform::Registers& regs);   // 40h: BX handle, CX count, DS:DX bytes
@@ -41,9 +63,14 @@ public:
     void setConsoleWriter(ConsoleWriter writer) { consoleWriter_ = std::move(writer); }
 
     // Forgets what DOS knows of the host folders, as before a disk may change.
-    void forgetListings() { listings_.forget(); }
+    void forgetListings()
+    {
+        listings_.forget();
+        notPlaced_.clear();
+    }
 
-    // Closes every file, as DOS does when a program ends.
+    // Closes every file, as DOS does when a program ends; a file cut off
+    // stays unplaced.
     void closeAll();
     ~DosFiles() { closeAll(); }
 
@@ -57,18 +84,23 @@ private:
         Target target = Target::hostFile;
         std::unique_ptr<HostFileWriter> writer;
         int drive = 0;
+        std::string hostPath;
         uint32_t taken = 0;
         // Blocks not yet passed to the host, and the host's refusal of an
         // earlier pass: a failed file takes nothing more.
         std::vector<uint8_t> gathered;
         int hostError = 0;
+        // Not every block reached the file: a break came, or the drive was full.
+        bool cutOff = false;
     };
 
     bool readName(const platform::Registers& regs, std::string& name) const;
     OpenFile* openFile(uint16_t handle);
-    uint16_t openHostFile(const HostFile& file, OpenFile& open);
+    uint16_t openHostFile(const std::string& dosName, const HostFile& file, OpenFile& open);
+    bool mayReplace(const std::string& hostPath, const ReplacedFile& replaced);
     uint16_t writeHostFile(OpenFile& file, platform::Registers& regs);
-    static void passGathered(OpenFile& file);
+    void passGathered(OpenFile& file);
+    bool finish(OpenFile& file);
     void giveBack(int drive, uint64_t bytes);
 
     Memory& memory_;
@@ -77,6 +109,14 @@ private:
     FolderListings listings_;
     std::array<std::optional<OpenFile>, handleLimit> files_;
     ConsoleWriter consoleWriter_;
+    HostNotes& notes_;
+    bool neverReplace_ = false;
+    std::vector<std::pair<FileIdentity, std::string>> neverWrittenOver_;
+    std::vector<FileIdentity> written_;
+    // Files DOS has closed that were never put in place, by host path, with
+    // the bytes DOS took for them.
+    std::map<std::string, uint32_t> notPlaced_;
+    std::function<void()> beforeHostWrite_;
 };
 
 }  // namespace pc

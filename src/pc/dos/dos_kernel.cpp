@@ -26,11 +26,20 @@ DosKernel::DosKernel(platform::Pc& machine, Memory& memory, Console& console, Do
 
 uint16_t DosKernel::handle(platform::Registers& regs)
 {
-    if (breaks_.takeAtDosCall()) {
+    const bool broken = breaks_.takeAtDosCall();
+    if (broken) {
         // The Ctrl-C exit runs inside this call; when it returns, the call goes on.
         platform::Registers atBreak = regs;
         machine_.interrupt(0x23, atBreak);
     }
+    const uint16_t flags = dispatch(regs);
+    // After the call: a file it creates is cut off too, one it closes is whole.
+    if (broken) files_.breakTaken();
+    return flags;
+}
+
+uint16_t DosKernel::dispatch(platform::Registers& regs)
+{
     switch (regs.ah()) {
     case 0x19:
         regs.setAl(static_cast<uint8_t>(drives_.currentDrive()));
@@ -65,6 +74,7 @@ uint16_t DosKernel::handle(platform::Registers& regs)
 uint16_t DosKernel::defaultBreakExit(platform::Registers&)
 {
     static constexpr uint8_t caret[] = {'^', 'C', '\n'};
+    files_.breakTaken();
     if (beforeConsoleOutput_) beforeConsoleOutput_();
     console_.write(1, caret);
     terminate(breakExitStatus);

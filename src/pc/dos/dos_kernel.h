@@ -33,6 +33,7 @@ public:
     void setBeforeConsoleOutput(std::function<void()> hook) { beforeConsoleOutput_ = std::move(hook); }
 
 private:
+    uint16_t dispatch(platform::Registers& regs);
     uint16_t getCurrentDirectory(platform::Registers& regs);
     uint16_t writeHandle(platform::Registers& regs);
     [[noreturn]] void terminate(int status);

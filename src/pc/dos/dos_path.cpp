@@ -72,15 +72,22 @@ std::vector<std::string_view> splitAtSeparators(std::string_view text)
 
 // The drive and the names of a path, with "." and ".." worked out on the
 // names themselves; ".." at the root is an error, as in DOS.
-uint16_t parseDosPath(const DosDrives& drives, std::string_view text, bool isFile, DosPath& path)
+uint16_t parseDosPath(const DosDrives& drives, std::string_view text, bool isFile, DosPath& path,
+                      std::string& trouble)
 {
+    trouble = "not a valid DOS path";
     path.drive = drives.currentDrive();
     if (text.size() >= 2 && text[1] == ':') {
         if (!std::isalpha(static_cast<unsigned char>(text[0]))) return dos_error::pathNotFound;
         path.drive = std::toupper(static_cast<unsigned char>(text[0])) - 'A';
         text.remove_prefix(2);
     }
-    if (!drives.exists(path.drive) || !drives.folder(path.drive)) return dos_error::pathNotFound;
+    if (!drives.exists(path.drive) || !drives.folder(path.drive)) {
+        const char letter = static_cast<char>('A' + path.drive);
+        trouble = std::string("drive ") + letter + ": is not mounted: give it a host folder with --mount=" + letter +
+                  ":DIR";
+        return dos_error::pathNotFound;
+    }
     if (!text.empty() && isSeparator(text.front())) {
         text.remove_prefix(1);
     } else {
@@ -109,6 +116,7 @@ uint16_t parseDosPath(const DosDrives& drives, std::string_view text, bool isFil
             return dos_error::pathNotFound;
         }
     }
+    trouble.clear();
     return 0;
 }
 
@@ -130,23 +138,41 @@ std::string hostForm(std::string_view dosName)
     return host;
 }
 
+// Why the subfolder `hostName` of `folder` cannot be entered.
+std::string folderTrouble(HostFolder& folder, const std::string& hostName)
+{
+    const std::string where = folder.where() + "/" + hostName;
+    switch (folder.status(hostName).kind) {
+    case EntryKind::folder: return "cannot open the folder " + where;
+    case EntryKind::link: return where + " is a link that leads to no folder inside the drive";
+    default: return where + " is not a folder";
+    }
+}
+
 // Steps from `folder` into its subfolder `dosName`.
-uint16_t enterFolder(FolderListings& listings, std::shared_ptr<HostFolder>& folder, const std::string& dosName)
+uint16_t enterFolder(FolderListings& listings, std::shared_ptr<HostFolder>& folder, const std::string& dosName,
+                     std::string& trouble)
 {
     const std::optional<std::string> host = listings.match(*folder, hostForm(dosName));
-    if (!host) return dos_error::pathNotFound;
+    if (!host) {
+        trouble = "no such folder " + folder->where() + "/" + hostForm(dosName);
+        return dos_error::pathNotFound;
+    }
     std::shared_ptr<HostFolder> next = folder->openFolder(*host);
-    if (!next) return dos_error::pathNotFound;
+    if (!next) {
+        trouble = folderTrouble(*folder, *host);
+        return dos_error::pathNotFound;
+    }
     folder = std::move(next);
     return 0;
 }
 
 uint16_t findFolder(const DosDrives& drives, FolderListings& listings, const DosPath& path,
-                    std::shared_ptr<HostFolder>& folder)
+                    std::shared_ptr<HostFolder>& folder, std::string& trouble)
 {
     folder = drives.folder(path.drive);
     for (const std::string& name : path.directories) {
-        if (uint16_t error = enterFolder(listings, folder, name)) return error;
+        if (uint16_t error = enterFolder(listings, folder, name, trouble)) return error;
     }
     return 0;
 }
@@ -162,14 +188,18 @@ std::string deviceOf(const std::string& dosName)
 
 }  // namespace
 
-uint16_t resolveFilePath(const DosDrives& drives, FolderListings& listings, std::string_view dosPath, HostFile& file)
+uint16_t resolveFilePath(const DosDrives& drives, FolderListings& listings, std::string_view dosPath, HostFile& file,
+                         std::string& trouble)
 {
     DosPath path;
-    if (uint16_t error = parseDosPath(drives, dosPath, true, path)) return error;
-    if (joinDirectories(path.directories).size() > directoryLimit) return dos_error::pathNotFound;
+    if (uint16_t error = parseDosPath(drives, dosPath, true, path, trouble)) return error;
+    if (joinDirectories(path.directories).size() > directoryLimit) {
+        trouble = "the folders make more than the 63 characters a DOS directory holds";
+        return dos_error::pathNotFound;
+    }
     file = HostFile{};
     file.drive = path.drive;
-    if (uint16_t error = findFolder(drives, listings, path, file.folder)) return error;
+    if (uint16_t error = findFolder(drives, listings, path, file.folder, trouble)) return error;
     file.device = deviceOf(path.file);
     const std::optional<std::string> existing = listings.match(*file.folder, hostForm(path.file));
     file.exists = existing.has_value();
@@ -177,13 +207,20 @@ uint16_t resolveFilePath(const DosDrives& drives, FolderListings& listings, std:
     return 0;
 }
 
+uint16_t resolveFilePath(const DosDrives& drives, FolderListings& listings, std::string_view dosPath, HostFile& file)
+{
+    std::string trouble;
+    return resolveFilePath(drives, listings, dosPath, file, trouble);
+}
+
 uint16_t resolveDirectoryPath(const DosDrives& drives, std::string_view dosPath, int& drive, std::string& directory)
 {
     DosPath path;
-    if (uint16_t error = parseDosPath(drives, dosPath, false, path)) return error;
+    std::string trouble;
+    if (uint16_t error = parseDosPath(drives, dosPath, false, path, trouble)) return error;
     std::shared_ptr<HostFolder> folder;
     FolderListings listings;
-    if (uint16_t error = findFolder(drives, listings, path, folder)) return error;
+    if (uint16_t error = findFolder(drives, listings, path, folder, trouble)) return error;
     drive = path.drive;
     directory = joinDirectories(path.directories);
     return 0;

@@ -20,6 +20,8 @@ struct HostFile {
     bool exists = false;           // a host entry of that name exists (of any kind)
     std::string device;            // the reserved device the name stands for (CON, NUL, ...), else empty
 
+    // Where the file lies on the host, whichever way DOS reached its folder.
+    std::string hostPath() const { return folder->where() + "/" + hostName; }
 };
 
 // Resolves a file path as INT 21h 3Ch and 41h take it: an optional drive,
@@ -28,6 +30,9 @@ struct HostFile {
 // looked into through `listings`. 0, or the DOS error (path not found for a
 // bad name or a missing folder).
 uint16_t resolveFilePath(const DosDrives& drives, FolderListings& listings, std::string_view dosPath, HostFile& file);
+// The same, with the reason for a failure in words, for a host note.
+uint16_t resolveFilePath(const DosDrives& drives, FolderListings& listings, std::string_view dosPath, HostFile& file,
+                         std::string& trouble);
 
 // Resolves a directory path the same way; gives the drive and the directory
 // in the form INT 21h 47h reports (upper case, no drive, no leading "\").

@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "cp437.h"
 #include "host_terminal.h"
 
@@ -32,7 +35,16 @@ std::string consoleText(std::span<const uint8_t> bytes)
 
 void HostConsole::write(int handle, std::span<const uint8_t> bytes)
 {
-    writeToHost(handle == 2 ? STDERR_FILENO : STDOUT_FILENO, consoleText(bytes));
+    const bool toError = handle == 2;
+    if (outputGone_[toError]) return;
+    const int error = writeToHost(toError ? STDERR_FILENO : STDOUT_FILENO, consoleText(bytes));
+    if (error == 0) return;
+    outputGone_[toError] = true;
+    if (error != EPIPE && failure_.empty()) {
+        failure_ = std::string(toError ? "standard error" : "standard output") + ": " + std::strerror(error);
+    }
 }
+
+void HostConsole::note(std::string_view line) { writeToHost(STDERR_FILENO, "trovalix: " + std::string(line) + "\n"); }
 
 }  // namespace pc

@@ -2,6 +2,9 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
+
+#include "host_notes.h"
 
 namespace pc {
 
@@ -14,10 +17,21 @@ public:
 
 // The host's standard output and error. Bytes are code page 437 and go out as
 // UTF-8; only BEL, BS, TAB, LF and CR pass as controls, so no text from a
-// disk can reach the terminal as an escape sequence.
-class HostConsole : public Console {
+// disk can reach the terminal as an escape sequence. Host notes go to
+// standard error as "trovalix: LINE".
+class HostConsole : public Console, public HostNotes {
 public:
     void write(int handle, std::span<const uint8_t> bytes) override;
+    void note(std::string_view line) override;
+
+    // The first failure to write the console, such as "standard output: No
+    // space left on device"; empty when none. A reader that has gone away
+    // (a closed pipe) is no failure: the console output just ends there.
+    const std::string& failure() const { return failure_; }
+
+private:
+    bool outputGone_[2] = {false, false};
+    std::string failure_;
 };
 
 // Console bytes as UTF-8, the way HostConsole shows them.

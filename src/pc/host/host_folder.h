@@ -15,14 +15,35 @@ struct EntryStatus {
     uint64_t size = 0;  // of a plain file
 };
 
-// A plain file of a host folder, open for writing.
+// A host file by what it is, not by name: two names of one file (a hard
+// link) have one identity.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The plain file a new file is made to replace; `exists` false when the
+// name is free.
+struct ReplacedFile {
+    bool exists = false;
+    uint64_t size = 0;
+    FileIdentity identity;
+};
+
+// A new file of a host folder, written under a temporary name of that
+// folder and put under its own name only by `commit`. A writer that goes
+// without a commit removes its temporary file, and whatever has the name
+// stays exactly as it was.
 class HostFileWriter {
 public:
     virtual ~HostFileWriter() = default;
     // Writes all of `bytes`: 0, or the host's error number.
     virtual int write(std::span<const uint8_t> bytes) = 0;
-    // 0, or the error the host reports only at the close.
-    virtual int close() = 0;
+    // Puts the file under its name, in place of what has it when `replace`
+    // is set, else only where the name is still free (EEXIST). 0 and the
+    // file's identity, or the host's error, and the temporary file is gone.
+    virtual int commit(bool replace, FileIdentity& placed) = 0;
 };
 
 // One folder of a drive, as DOS files reach the host: every name is one
@@ -41,10 +62,11 @@ public:
     // the drive's root folder. Null when there is no such folder.
     virtual std::shared_ptr<HostFolder> openFolder(const std::string& name) = 0;
 
-    // A new plain file, never one that exists (EEXIST) and never through a link.
-    virtual std::unique_ptr<HostFileWriter> createExclusive(const std::string& name, int& error) = 0;
-    // An existing plain file, emptied; anything else under the name is refused.
-    virtual std::unique_ptr<HostFileWriter> rewrite(const std::string& name, uint64_t& oldSize, int& error) = 0;
+    // A file to be put under `name` at its writer's commit. What has the
+    // name now must be nothing or a plain file this process may write,
+    // told in `replaced`; a folder, a link, a pipe or a device is refused
+    // without being opened for good or followed.
+    virtual std::unique_ptr<HostFileWriter> createFile(const std::string& name, ReplacedFile& replaced, int& error) = 0;
     virtual int rename(const std::string& from, const std::string& to) = 0;
     // Removes the entry `name` itself, never what a link points to.
     virtual int remove(const std::string& name) = 0;

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <csignal>
 
+#include "temporary_files.h"
+
 namespace pc {
 
 namespace {
@@ -30,20 +32,22 @@ extern "C" void onTerminatingSignal(int number)
         restorers[static_cast<size_t>(i)]();
     }
     restoreInput();
-    std::signal(number, SIG_DFL);
-    std::raise(number);
+    removeTemporaryFiles();
+    ::_exit(128 + number);
 }
 
 }  // namespace
 
-void writeToHost(int fd, std::string_view text)
+int writeToHost(int fd, std::string_view text)
 {
     while (!text.empty()) {
         const ssize_t n = ::write(fd, text.data(), text.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
+        if (n < 0) return errno;
+        if (n == 0) return ENOSPC;
         text.remove_prefix(static_cast<size_t>(n));
     }
+    return 0;
 }
 
 RawInputMode::RawInputMode()

@@ -19,12 +19,15 @@ private:
     bool active_ = false;
 };
 
-// Writes all of `text` to a host file descriptor, going on after signals;
-// a reader that has gone away (a closed pipe) ends the write quietly.
-void writeToHost(int fd, std::string_view text);
+// Writes all of `text` to a host file descriptor, going on after signals:
+// 0, or the host's error that ended the write (EPIPE for a reader that has
+// gone away, as SIGPIPE is ignored).
+int writeToHost(int fd, std::string_view text);
 
-// Runs the terminal restorers and re-raises terminating signals (SIGTERM,
-// SIGHUP, SIGQUIT) so that no exit path leaves the terminal changed.
+// On a terminating signal (SIGTERM, SIGHUP, SIGQUIT) removes the run's
+// temporary files, runs the terminal restorers and ends the process with
+// status 128 + the signal, so that no exit path leaves the terminal
+// changed or a temporary file behind.
 void installTerminalRestoreOnSignals();
 
 // Something that puts the terminal back; called from signal handlers, so it

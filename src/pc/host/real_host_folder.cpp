@@ -3,6 +3,7 @@
 // redirect a create, a write or a delete.
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -12,6 +13,7 @@
 #include <cstring>
 
 #include "host_folder.h"
+#include "temporary_files.h"
 #include "unique_fd.h"
 
 namespace pc {
@@ -27,9 +29,35 @@ std::string descriptorPath(int fd)
     return n > 0 && static_cast<size_t>(n) < sizeof target ? std::string(target, static_cast<size_t>(n)) : "";
 }
 
+FileIdentity identityOf(const struct stat& file)
+{
+    return {static_cast<uint64_t>(file.st_dev), static_cast<uint64_t>(file.st_ino)};
+}
+
+// Puts `from` under the name `to` only while `to` is free. Where the file
+// system cannot rename that way, a hard link does the same.
+int placeWithoutReplacing(int folder, const std::string& from, const std::string& to)
+{
+    if (::syscall(SYS_renameat2, folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    if (::linkat(folder, from.c_str(), folder, to.c_str(), 0) != 0) return errno;
+    ::unlinkat(folder, from.c_str(), 0);
+    return 0;
+}
+
 class RealFileWriter : public HostFileWriter {
 public:
-    explicit RealFileWriter(UniqueFd fd) : fd_(std::move(fd)) {}
+    // `folder` is the writer's own handle of the folder, so the temporary
+    // file is removed from where it was made whatever happens to the names.
+    RealFileWriter(UniqueFd folder, std::string temporary, std::string name, UniqueFd fd)
+        : folder_(std::move(folder)), temporary_(std::move(temporary)), name_(std::move(name)), fd_(std::move(fd))
+    {
+    }
+
+    ~RealFileWriter() override
+    {
+        if (!temporary_.empty()) forgetTemporaryFile(folder_.get(), temporary_, true);
+    }
 
     int write(std::span<const uint8_t> bytes) override
     {
@@ -44,13 +72,26 @@ public:
         return 0;
     }
 
-    int close() override
+    // The host may report a failed write only at the close, so the file is
+    // closed before it takes the name.
+    int commit(bool replace, FileIdentity& placed) override
     {
+        struct stat file {};
+        if (::fstat(fd_.get(), &file) != 0) return errno;
         const int fd = fd_.release();
-        return fd < 0 || ::close(fd) == 0 || errno == EINTR ? 0 : errno;
+        if (::close(fd) != 0 && errno != EINTR) return errno;
+        const int error = replace ? (::renameat(folder_.get(), temporary_.c_str(), folder_.get(), name_.c_str()) == 0 ? 0 : errno)
+                                  : placeWithoutReplacing(folder_.get(), temporary_, name_);
+        forgetTemporaryFile(folder_.get(), temporary_, error != 0);
+        temporary_.clear();
+        placed = identityOf(file);
+        return error;
     }
 
 private:
+    UniqueFd folder_;
+    std::string temporary_;
+    std::string name_;
     UniqueFd fd_;
 };
 
@@ -103,36 +144,36 @@ public:
         return std::make_shared<RealFolder>(root_, path, std::move(fd));
     }
 
-    std::unique_ptr<HostFileWriter> createExclusive(const std::string& name, int& error) override
+    // An existing name is opened without truncating and checked by its
+    // handle: a pipe or a device neither blocks the open nor is touched,
+    // and a link is never followed. The new file takes the old one's
+    // permissions.
+    std::unique_ptr<HostFileWriter> createFile(const std::string& name, ReplacedFile& replaced, int& error) override
     {
-        UniqueFd fd(::openat(fd_.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        mode_t mode = 0666;
+        UniqueFd old(::openat(fd_.get(), name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat file {};
+        if (old.get() < 0 && errno != ENOENT) {
+            error = errno;
+            return nullptr;
+        }
+        if (old.get() >= 0) {
+            if (::fstat(old.get(), &file) != 0 || !S_ISREG(file.st_mode)) {
+                error = EACCES;
+                return nullptr;
+            }
+            replaced = {true, static_cast<uint64_t>(file.st_size), identityOf(file)};
+            mode = file.st_mode & 0777;
+        }
+        UniqueFd folder(::fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0));
+        std::string temporary;
+        UniqueFd fd(folder.get() < 0 ? -1 : createTemporaryFile(folder.get(), mode, temporary));
         if (fd.get() < 0) {
             error = errno;
             return nullptr;
         }
-        return std::make_unique<RealFileWriter>(std::move(fd));
-    }
-
-    // Opened without truncating and checked by its handle first: a pipe or
-    // a device under the name neither blocks the open nor gets emptied.
-    std::unique_ptr<HostFileWriter> rewrite(const std::string& name, uint64_t& oldSize, int& error) override
-    {
-        UniqueFd fd(::openat(fd_.get(), name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat file {};
-        if (fd.get() < 0 || ::fstat(fd.get(), &file) != 0) {
-            error = errno;
-            return nullptr;
-        }
-        if (!S_ISREG(file.st_mode)) {
-            error = EACCES;
-            return nullptr;
-        }
-        if (::ftruncate(fd.get(), 0) != 0) {
-            error = errno;
-            return nullptr;
-        }
-        oldSize = static_cast<uint64_t>(file.st_size);
-        return std::make_unique<RealFileWriter>(std::move(fd));
+        if (replaced.exists) ::fchmod(fd.get(), mode);
+        return std::make_unique<RealFileWriter>(std::move(folder), std::move(temporary), name, std::move(fd));
     }
 
     int rename(const std::string& from, const std::string& to) override
@@ -172,7 +213,8 @@ private:
         how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
         how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
         const long fd = ::syscall(SYS_openat2, root_->get(), path.c_str(), &how, sizeof how);
-        if (fd >= 0 || errno != ENOSYS) return static_cast<int>(fd);
+        // A kernel without openat2, or a sandbox that forbids it.
+        if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return static_cast<int>(fd);
         return walkWithoutLinks(path);
     }
 
