@@ -47,6 +47,7 @@ struct RunState {
     char candidateName[nameFieldSize] = {};
     char targetName[targetNameSize] = {};
     bool somethingFailed = false;
+    bool somethingMatched = false;
 };
 
 void readOptions(RunState& run, int16_t argc, char** argv)
@@ -93,6 +94,17 @@ void installBreakHandler()
     platform::exitProgram(run.somethingFailed ? statusFailed : statusCopied);
 }
 
+// A request that copied nothing is not a success.
+[[noreturn]] void endWalk(RunState& run)
+{
+    platform::print("\n");
+    if (!run.somethingMatched) {
+        platform::print("\nNo file matching %s found!\n\a", run.sourceSpec);
+        run.somethingFailed = true;
+    }
+    endRun(run);
+}
+
 enum class EntryOutcome { next, endOfDirectory, stop };
 
 EntryOutcome handleEntry(RunState& run, const uint8_t* entry)
@@ -108,6 +120,7 @@ EntryOutcome handleEntry(RunState& run, const uint8_t* entry)
                   run.entry.extension);
     if (breakSeen) return EntryOutcome::stop;
     if (specMatches(run.sourceSpec, run.candidateName) == 0) return EntryOutcome::next;
+    run.somethingMatched = true;
     blanksToUnderscores(run.candidateName);
     if (breakSeen) return EntryOutcome::stop;
     if (buildTargetName(run.destSpec, run.candidateName, run.targetName) != 0) {
@@ -150,13 +163,12 @@ EntryOutcome handleEntry(RunState& run, const uint8_t* entry)
         for (int i = 0; i < entriesPerSector; ++i) {
             switch (handleEntry(run, entries + i * dirEntryBytes)) {
             case EntryOutcome::next: break;
-            case EntryOutcome::endOfDirectory: platform::print("\n"); endRun(run);
+            case EntryOutcome::endOfDirectory: endWalk(run);
             case EntryOutcome::stop: endRun(run);
             }
         }
     }
-    platform::print("\n");
-    endRun(run);
+    endWalk(run);
 }
 
 }  // namespace
