@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
+#include <string>
 
 #include "pc/bios/diskette_table.h"
 #include "pc/dos/program_exit.h"
@@ -20,12 +21,21 @@ uint16_t arenaParagraphs(uint16_t kib)
     return static_cast<uint16_t>(std::min<uint32_t>(uint32_t{kib} * 64, room));
 }
 
+// A line for the user on the host, beside the program's own messages.
+void hostNote(Console& console, std::string_view line)
+{
+    const std::string text = std::string(line) + "\n";
+    console.write(2, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
 }  // namespace
 
 Machine::Machine(MachineConfig config, Console& console, KeySource& keys)
     : drives_(std::move(config.drives)),
       breaks_(config.breakAtDosCall),
-      disk_(memory_, std::move(config.floppies), std::move(config.diskFaults)),
+      disk_(memory_, std::move(config.floppies), std::move(config.diskFaults),
+            DiskNotes{[&console](std::string_view line) { hostNote(console, line); },
+                      [this](int drive) { return drive < DosDrives::letters && drives_.folder(drive) != nullptr; }}),
       video_(memory_, config.videoMode),
       display_(config.presenter.hostTerminal ? openHostDisplay(config.presenter.colour) : nullptr),
       screenLog_(config.presenter.screenLog.empty() ? nullptr : std::make_unique<ScreenLog>(config.presenter.screenLog)),

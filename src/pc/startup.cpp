@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "pc/images/image_format.h"
+#include "startup_hints.h"
 
 namespace pc {
 
@@ -232,7 +233,9 @@ bool parseSettings(const std::vector<std::string>& args, Settings& settings, std
         const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
         const SettingRow* row = findSetting(name);
         if (row == nullptr) {
-            error = "unknown setting --" + name + " (see --help)";
+            const std::string nearest = nearestSettingName(name);
+            error = "unknown setting --" + name + (nearest.empty() ? "" : "; did you mean --" + nearest + "?") +
+                    " (see --help)";
             return false;
         }
         std::string value;
