@@ -39,7 +39,7 @@ Machine::Machine(MachineConfig config, Console& console, KeySource& keys)
       video_(memory_, config.videoMode),
       display_(config.presenter.hostTerminal ? openHostDisplay(config.presenter.colour) : nullptr),
       screenLog_(config.presenter.screenLog.empty() ? nullptr : std::make_unique<ScreenLog>(config.presenter.screenLog)),
-      presenter_(video_, display_.get(), config.presenter.colour != ColourChoice::never, screenLog_.get()),
+      presenter_(video_, display_.get(), drawsColours(config.presenter.colour), screenLog_.get()),
       keyboard_(keys, [this] { breaks_.raise(); }),
       arena_(memory_, memory_map::arenaFirstSegment, arenaParagraphs(config.memoryKib)),
       files_(memory_, drives_, config.freeSpace),
