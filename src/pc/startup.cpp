@@ -305,6 +305,8 @@ std::string wrapHelp(std::string_view help)
 std::string helpText()
 {
     std::string text =
+        "Copy every file of the CoCo disk image disk.dsk into the working folder:\n"
+        "    trovalix --drive-a=disk.dsk -q A: C:\n\n"
         "Usage: trovalix [SETTING]... [DOS ARGUMENTS]\n"
         "Copies files from a Color Computer disk image to host folders, running the\n"
         "DOS program on an emulated PC. The DOS arguments go to the program; run it\n"
@@ -323,7 +325,7 @@ std::string helpText()
     text += "\nExit status: 0 all copied, 1 usage or DOS version, 2 a disk or file error,\n"
             "3 a machine setting or image error, 130 stopped by Ctrl-C.\n\n"
             "Report a disk that does not copy with the image and a --screen-log file;\n"
-            "see the README.\n";
+            "see the README and the manual page trovalix(1).\n";
     return text;
 }
 
