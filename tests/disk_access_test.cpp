@@ -32,6 +32,9 @@ struct RetryCase {
     int expectedResets;
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const RetryCase& c, std::ostream* os) { *os << c.name; }
+
 class ReadRetries : public ::testing::TestWithParam<RetryCase> {};
 
 TEST_P(ReadRetries, triesFourTimesWithAResetBetweenAttempts)

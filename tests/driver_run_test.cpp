@@ -125,6 +125,9 @@ struct UsageCase {
     std::string beforeUsage;  // the notice's bell, unless -q
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
+
 class UsageRequests : public MainRun, public ::testing::WithParamInterface<UsageCase> {};
 
 TEST_P(UsageRequests, printTheUsageTextAndNoBanner)
@@ -205,6 +208,9 @@ struct StartupCase {
     std::vector<std::string> args;
     std::string errorPart;
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const StartupCase& c, std::ostream* os) { *os << c.name; }
 
 class StartupErrors : public MainRun, public ::testing::WithParamInterface<StartupCase> {};
 

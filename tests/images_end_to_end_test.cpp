@@ -139,6 +139,9 @@ struct FormatCase {
     std::function<Bytes()> image;
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+
 class SameFilesFromEveryFormat : public ImagesEndToEnd, public ::testing::WithParamInterface<FormatCase> {};
 
 TEST_P(SameFilesFromEveryFormat, extractedByteForByte)
@@ -197,6 +200,9 @@ struct DamageCase {
     std::function<Bytes()> image;
     const char* message;
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 class DamagedGranule : public ImagesEndToEnd, public ::testing::WithParamInterface<DamageCase> {};
 
@@ -275,6 +281,9 @@ struct MalformedCase {
     std::function<Bytes()> image;
     const char* problem;
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
 
 class MalformedImage : public ImagesEndToEnd, public ::testing::WithParamInterface<MalformedCase> {};
 

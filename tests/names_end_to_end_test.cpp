@@ -72,6 +72,9 @@ struct CopyCase {
     std::vector<std::string> lines;
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.name; }
+
 class CopiedFiles : public NamesEndToEnd, public ::testing::WithParamInterface<CopyCase> {};
 
 TEST_P(CopiedFiles, matchTheSourceAndAreNamedAfterTheDestination)

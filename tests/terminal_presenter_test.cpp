@@ -184,6 +184,9 @@ struct RenditionCase {
     const char* sgr;
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const RenditionCase& c, std::ostream* os) { *os << "attribute " << int{c.attribute} << (c.monochrome ? " on mono" : ""); }
+
 class Renditions : public ::testing::TestWithParam<RenditionCase> {};
 
 TEST_P(Renditions, mapPcAttributesToAnsi)
@@ -285,6 +288,9 @@ struct BadSetting {
     const char* setting;
     const char* errorPart;
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const BadSetting& c, std::ostream* os) { *os << c.setting; }
 
 class BadPresenterSettings : public PresenterSettings, public ::testing::WithParamInterface<BadSetting> {};
 
