@@ -333,7 +333,7 @@ std::string versionText()
 {
     return "trovalix " TROVALIX_VERSION "\n"
            "Copyright (C) 2026 the Trovalix developers.\n"
-           "Free to copy and share.\n";
+           "MIT License: free to copy, change and share.\n";
 }
 
 }  // namespace pc

@@ -45,9 +45,10 @@ void DiskService::noteUnreadableDrive(int drive)
 {
     if (!notes_.note || noted_.test(static_cast<size_t>(drive))) return;
     noted_.set(static_cast<size_t>(drive));
-    const std::string letter = drive < 26 ? std::string(1, static_cast<char>('A' + drive)) + ":" :
-                                            "drive " + std::to_string(drive);
-    const std::string pointer = "a CoCo disk is read from a floppy drive: give it with --drive-a=IMAGE and copy from A:";
+    const std::string letter =
+        drive < 26 ? std::string(1, static_cast<char>('A' + drive)) + ":" : "drive " + std::to_string(drive);
+    const std::string pointer =
+        "a CoCo disk is read from a floppy drive: give it with --drive-a=IMAGE and copy from A:";
     if (drive < floppyDrives) {
         const char lower = static_cast<char>('a' + drive);
         notes_.note("trovalix: drive " + letter + " holds no disk image; give it one with --drive-" + lower + "=IMAGE");

@@ -79,8 +79,8 @@ void ScreenPresenter::noteClipping(const TextPage& page, TerminalSize size)
 {
     if (!clippingNote_.empty() || !cutsOffSomething(page, size)) return;
     clippingNote_ = "trovalix: the terminal (" + std::to_string(size.columns) + " x " + std::to_string(size.rows) +
-                    ") is smaller than the PC screen (" + std::to_string(page.columns) + " x " +
-                    std::to_string(page.rows) + "); only its top-left part is shown";
+        ") is smaller than the PC screen (" + std::to_string(page.columns) + " x " + std::to_string(page.rows) +
+        "); only its top-left part is shown";
     clippingNoteOwed_ = true;
 }
 
@@ -88,7 +88,7 @@ void ScreenPresenter::noteClipping(const TextPage& page, TerminalSize size)
 std::string ScreenPresenter::clippingRow(TerminalSize size) const
 {
     return "\x1b[" + std::to_string(size.rows) + ";1H\x1b[0m\x1b[K\x1b[7m" +
-           clippingNote_.substr(0, static_cast<size_t>(size.columns)) + "\x1b[0m";
+        clippingNote_.substr(0, static_cast<size_t>(size.columns)) + "\x1b[0m";
 }
 
 }  // namespace pc
