@@ -19,7 +19,7 @@ step() {
         exit 1
     fi
     local summary
-    summary=$(grep -E 'tests passed|^fuzz: .*(number_of_executed_units|not available)' "$log" | tr '\n' ' ' || true)
+    summary=$(grep -E 'tests passed|^fuzz: .*(number_of_executed_units|not available)' "$log" | tr '\n' ' ' | sed 's/ $//' || true)
     echo "$title: ok${summary:+ - $summary}"
 }
 
