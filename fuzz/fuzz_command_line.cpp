@@ -13,7 +13,7 @@
 namespace {
 
 // Enter for every prompt a short run can meet; after them the keyboard
-// reports the end of input, which the program sees as Ctrl-C.
+// reports the end of input, which is Enter as well.
 const std::string keys(8, '\r');
 
 const pc::FloppyDisk& fixedDisk()

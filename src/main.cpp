@@ -15,6 +15,7 @@
 #include "pc/host/keyboard.h"
 #include "pc/machine.h"
 #include "pc/startup.h"
+#include "pc/startup_hints.h"
 
 namespace {
 
@@ -69,6 +70,9 @@ int main(int argc, char** argv)
     }
     std::string tail;
     if (!pc::buildCommandTail(settings.dosArguments, tail, error)) return startupError(error);
+    for (const std::string& hint : pc::dosArgumentHints(settings.machine.drives, pc::splitCommandTail(tail))) {
+        std::fprintf(stderr, "%s\n", hint.c_str());
+    }
 
     pc::BreakState::installHostSignal();
     pc::installTerminalRestoreOnSignals();

@@ -63,6 +63,9 @@ struct SizeCase {
     int32_t size;
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
+
 class SingleGranuleSizes : public CocoLayout, public ::testing::WithParamInterface<SizeCase> {};
 
 TEST_P(SingleGranuleSizes, followTheSizeRule)

@@ -32,6 +32,9 @@ struct RetryCase {
     int expectedResets;
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const RetryCase& c, std::ostream* os) { *os << c.name; }
+
 class ReadRetries : public ::testing::TestWithParam<RetryCase> {};
 
 TEST_P(ReadRetries, triesFourTimesWithAResetBetweenAttempts)
@@ -97,6 +100,28 @@ TEST(ReadSectors, errorsOfTheDiskService)
     EXPECT_EQ(readSectors(35, 1, buffer, 0, 1), 0x04) << "track past the image";
     EXPECT_EQ(readSectors(17, 2, buffer, 1, 1), 0x80) << "empty drive";
     EXPECT_EQ(readSectors(17, 1, platform::FarPtr{0x1FFF, 0x000F}, 0, 1), 0x09) << "across 64 KiB";
+}
+
+TEST(ReadSectors, aDriveThatCannotBeReadIsExplainedOnTheHostOncePerDrive)
+{
+    testdisk::CocoDiskBuilder disk;
+    TestMachine t(testing_support::configWithDisk(testing_support::diskFromImage(disk.sectors())));
+    useCocoGeometry();
+    const platform::FarPtr buffer = platform::programData(256);
+    const std::string pointer = "a CoCo disk is read from a floppy drive: give it with --drive-a=IMAGE and copy from A:";
+    using Notes = std::vector<std::string>;
+    EXPECT_EQ(readSectors(17, 2, buffer, 0, 1), 0);
+    EXPECT_EQ(t.console().notes, Notes{}) << "a drive that reads says nothing";
+    EXPECT_EQ(readSectors(17, 2, buffer, 1, 1), 0x80);
+    EXPECT_EQ(t.console().notes, Notes{"drive B: holds no disk image; give it one with --drive-b=IMAGE"})
+        << "four tries, one line";
+    t.console().notes.clear();
+    EXPECT_EQ(readSectors(17, 2, buffer, 2, 1), 0x01);
+    EXPECT_EQ(readSectors(17, 2, buffer, 5, 1), 0x01);
+    EXPECT_EQ(readSectors(17, 2, buffer, 2, 1), 0x01);
+    EXPECT_EQ(t.console().notes,
+              (Notes{"C: is a folder drive, not a floppy drive; " + pointer, "F: is not a floppy drive; " + pointer}));
+    EXPECT_EQ(t.console().out.find("trovalix:"), std::string::npos) << "the notes stay off standard output";
 }
 
 TEST(Geometry, switchesTheSectorSizeCodeAndPutsItBack)

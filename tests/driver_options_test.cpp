@@ -20,6 +20,9 @@ struct ScanCase {
     std::string errors;             // standard error
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
+
 class OptionScanner : public ::testing::TestWithParam<ScanCase> {};
 
 TEST_P(OptionScanner, returnsTheLettersAndStopsAtTheFirstNonOption)

@@ -76,12 +76,12 @@ TEST_F(MainRun, walksAllSeventyTwoEntriesWhenThereIsNoEndMark)
     EXPECT_EQ(r.status, 0);
 }
 
-TEST_F(MainRun, endMarkInTheFirstEntryCopiesNothing)
+TEST_F(MainRun, endMarkInTheFirstEntryCopiesNothingAndSaysSo)
 {
     testdisk::CocoDiskBuilder disk;
     BinaryRun r = run({"--drive-a=" + writeImage(disk), "-q", "A:", "C:"});
-    EXPECT_EQ(r.out, banner + "\n");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, banner + "\n" + "\nNo file matching A:*.* found!\n\a");
+    EXPECT_EQ(r.status, 2);
 }
 
 TEST_F(MainRun, aDirectorySectorThatFailsEndsTheRun)
@@ -124,6 +124,9 @@ struct UsageCase {
     std::string errors;
     std::string beforeUsage;  // the notice's bell, unless -q
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
 
 class UsageRequests : public MainRun, public ::testing::WithParamInterface<UsageCase> {};
 
@@ -191,11 +194,13 @@ TEST_F(MainRun, keysOtherThanEnterAreDroppedAtAPrompt)
     EXPECT_EQ(r.status, 0);
 }
 
-TEST_F(MainRun, endOfInputAtAPromptIsABreak)
+TEST_F(MainRun, endOfInputAtAPromptIsEnterSoTheRunGoesToItsEnd)
 {
     BinaryRun r = run({"--drive-a=" + writeImage(diskWithHoles()), "-wq", "A:", "C:"});
-    EXPECT_EQ(r.out, banner + "\nInsert CoCo disk into drive A: and" + enterPrompt + breakMessage);
-    EXPECT_EQ(r.status, 130);
+    EXPECT_EQ(r.out.rfind(banner + "\nInsert CoCo disk into drive A: and" + enterPrompt, 0), 0u) << r.out;
+    EXPECT_NE(r.out.find(copyingLine("DATA.DAT", 3000)), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("^C"), std::string::npos) << r.out;
+    EXPECT_EQ(r.status, 0);
 }
 
 struct StartupCase {
@@ -203,6 +208,9 @@ struct StartupCase {
     std::vector<std::string> args;
     std::string errorPart;
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const StartupCase& c, std::ostream* os) { *os << c.name; }
 
 class StartupErrors : public MainRun, public ::testing::WithParamInterface<StartupCase> {};
 

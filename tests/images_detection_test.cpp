@@ -45,6 +45,9 @@ struct DetectionCase {
     const char* format;  // null: no format claims it
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const DetectionCase& c, std::ostream* os) { *os << c.name; }
+
 class Detection : public ::testing::TestWithParam<DetectionCase> {};
 
 TEST_P(Detection, picksTheFormat)

@@ -143,6 +143,9 @@ struct FormatCase {
     std::string note = "";  // what the start-up says about a guessed geometry
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+
 class SameFilesFromEveryFormat : public ImagesEndToEnd, public ::testing::WithParamInterface<FormatCase> {};
 
 TEST_P(SameFilesFromEveryFormat, extractedByteForByte)
@@ -238,6 +241,9 @@ struct DamageCase {
     const char* message;
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
 class DamagedGranule : public ImagesEndToEnd, public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(DamagedGranule, skipsTheFileWithTheDriveMessageAndGoesOn)
@@ -331,6 +337,9 @@ struct MalformedCase {
     std::function<Bytes()> image;
     const char* problem;
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
 
 class MalformedImage : public ImagesEndToEnd, public ::testing::WithParamInterface<MalformedCase> {};
 

@@ -95,6 +95,9 @@ struct LoadCase {
     const DiskSides& (*sides)();
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+
 class LoadsEveryFormat : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(LoadsEveryFormat, withEverySectorInItsPlace)
@@ -191,6 +194,9 @@ struct DamageCase {
     bool jvc;
     std::optional<uint8_t> status;  // unset: the sector is not on the track at all
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 class Damage : public ::testing::TestWithParam<DamageCase> {};
 
@@ -313,6 +319,9 @@ struct MalformedCase {
     const char* fileName;
     const char* error;
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
 
 class Malformed : public ::testing::TestWithParam<MalformedCase> {};
 

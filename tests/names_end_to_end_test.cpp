@@ -72,6 +72,9 @@ struct CopyCase {
     std::vector<std::string> lines;
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.name; }
+
 class CopiedFiles : public NamesEndToEnd, public ::testing::WithParamInterface<CopyCase> {};
 
 TEST_P(CopiedFiles, matchTheSourceAndAreNamedAfterTheDestination)
@@ -86,10 +89,13 @@ TEST_P(CopiedFiles, matchTheSourceAndAreNamedAfterTheDestination)
 INSTANTIATE_TEST_SUITE_P(
     , CopiedFiles,
     ::testing::Values(
-        CopyCase{"everyFileWithAnExtension",
+        CopyCase{"everyFileTheOneWithoutExtensionToo",
                  {"-q", "A:", "C:"},
                  {"copying A:HELLO.BAS to C:HELLO.BAS - 10 bytes", "copying A:DATA.DAT to C:DATA.DAT - 20 bytes",
-                  "copying A:MY PROG.BAS to C:MY_PROG.BAS - 30 bytes"}},
+                  "copying A:MY PROG.BAS to C:MY_PROG.BAS - 30 bytes", "copying A:NOEXT. to C:NOEXT - 40 bytes"}},
+        CopyCase{"aNameWithoutExtension", {"-q", "A:NOEXT", "C:\\OUT\\"}, {"copying A:NOEXT. to C:\\OUT\\NOEXT - 40 bytes"}},
+        CopyCase{"aBlankExtensionRenamed", {"-q", "A:NO*", "C:*.TXT"}, {"copying A:NOEXT. to C:NOEXT.TXT - 40 bytes"}},
+        CopyCase{"aBlankExtensionIsNoStarredPartOfOne", {"-q", "A:NOEXT.*X", "C:"}, {}},
         CopyCase{"aSourcePatternCopiesASubset",
                  {"-q", "A:*.BAS", "C:"},
                  {"copying A:HELLO.BAS to C:HELLO.BAS - 10 bytes",
@@ -118,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"anOptionAfterTheSourceIsTheDestination",
                  {"-q", "A:", "-w"},
                  {"copying A:HELLO.BAS to C:\\-W.LO.BAS - 10 bytes", "copying A:DATA.DAT to C:\\-W.A.DAT - 20 bytes",
-                  "copying A:MY PROG.BAS to C:\\-W.PROG.BAS - 30 bytes"}}),
+                  "copying A:MY PROG.BAS to C:\\-W.PROG.BAS - 30 bytes", "copying A:NOEXT. to C:\\-W.XT - 40 bytes"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NamesEndToEnd, anArgumentWhoseSpecificationIsTooLongIsRefused)

@@ -35,7 +35,13 @@ TEST(SpecMatches, nameAndExtensionMustBothMatchAndDirectoriesAreIgnored)
 {
     const MatchRow rows[] = {
         {"A:*.*", "B:PROG.BAS", 1},
-        {"A:*.*", "B:PROG.", 0},
+        // A whole-extension star takes a blank extension; nothing else does.
+        {"A:*.*", "B:PROG.", 1},
+        {"A:PROG.*", "B:PROG.", 1},
+        {"A:*.BAS", "B:PROG.", 0},
+        {"A:*.?", "B:PROG.", 0},
+        {"A:*.B*", "B:PROG.", 0},
+        {"A:*.**", "B:PROG.", 0},
         {"A:PROG.*", "B:PROG.BAS", 1},
         {"A:PROG.*", "B:PROGRAM.BAS", 0},
         {"A:P*.B*", "B:PROG.BAS", 1},
@@ -73,7 +79,11 @@ TEST(BuildTargetName, laysTheDestinationPatternOverTheCandidate)
         {"C:\\WORK\\*.*", "C:PROG.BAS", "C:\\WORK\\PROG.BAS"},
         {"C:\\OUT\\*.*", "C:PROG.BAS", "C:\\OUT\\PROG.BAS"},
         {"C:\\OUT.*", "C:PROG.BAS", "C:\\OUT..BAS"},
-        {"B:*.*", "B:PROG.", "B:PROG."},
+        {"B:*.*", "B:PROG.", "B:PROG"},
+        {"C:\\OUT\\*.*", "C:NOEXT.", "C:\\OUT\\NOEXT"},
+        {"B:*.TXT", "B:PROG.", "B:PROG.TXT"},
+        {"B:*.?", "B:PROG.", "B:PROG"},
+        {"B:NEW.TXT", "B:PROG.", "B:NEW.TXT"},
         {"B:*.*", "B:MY_PROG.BAS", "B:MY_PROG.BAS"},
         {"B:*.TXT", "B:PROG.BAS", "B:PROG.TXT"},
         {"B:*.TXT", "B:PROG.C", "B:PROG.TXT"},

@@ -88,7 +88,7 @@ TEST(CtrlC, withoutAHandlerDosPrintsCaretCAndEndsTheProgram)
     EXPECT_EQ(t.console().out, "^C\n");
 }
 
-TEST(Keyboard, endOfInputRaisesABreakAndReturnsEnter)
+TEST(Keyboard, endOfInputIsEnterAndNoBreak)
 {
     TestMachine t(testing_support::configWithDisk(std::nullopt), "a\n");
     platform::Registers regs;
@@ -98,7 +98,7 @@ TEST(Keyboard, endOfInputRaisesABreakAndReturnsEnter)
         platform::int86(0x16, regs);
         EXPECT_EQ(regs.al(), key);
     }
-    EXPECT_TRUE(t.machine().breaks().takeAtDosCall()) << "end of input must mark a break";
+    EXPECT_FALSE(t.machine().breaks().takeAtDosCall()) << "end of input is no Ctrl-C";
 }
 
 TEST(Keyboard, ctrlCIsABreakKey)

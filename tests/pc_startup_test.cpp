@@ -15,6 +15,11 @@ TEST(Help, listsEverySettingTheStartUpAccepts)
     testing_support::BinaryRun r = runTrovalix({"--help"}, dir.path());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, pc::helpText());
+    EXPECT_EQ(r.out.rfind("Copy every file of the CoCo disk image disk.dsk into the working folder:\n"
+                          "    trovalix --drive-a=disk.dsk -q A: C:\n\n",
+                          0),
+              0u)
+        << "the help begins with an example";
     for (const pc::SettingRow& row : pc::settingsTable()) {
         const std::string shown = "  --" + std::string(row.name) + (row.valueName.empty() ? " " : "=");
         EXPECT_NE(r.out.find(shown), std::string::npos) << row.name;

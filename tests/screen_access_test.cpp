@@ -46,6 +46,9 @@ struct Operation {
     std::function<void(const pc::TextPage&)> check;
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const Operation& c, std::ostream* os) { *os << c.name; }
+
 const Operation operations[] = {
     {"writeStringAB", 3,
      [] {
@@ -229,6 +232,9 @@ struct StateCase {
     uint8_t cursorEnd;
 };
 
+// Test names show the mode, not the bytes of the case.
+void PrintTo(const StateCase& c, std::ostream* os) { *os << "mode " << int{c.mode}; }
+
 class ScreenStates : public ::testing::TestWithParam<StateCase> {};
 
 TEST_P(ScreenStates, followTheModeAndRestoreItsDefaultCursor)
@@ -279,6 +285,9 @@ struct CostCase {
     int cursorSets;
     int writes;
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const CostCase& c, std::ostream* os) { *os << c.name; }
 
 class BiosCosts : public ::testing::TestWithParam<CostCase> {};
 

@@ -24,7 +24,7 @@ public:
     std::optional<uint8_t> readKey() override
     {
         seen.push_back(machine->video().displayedPage());
-        if (read >= keys_.size()) return std::nullopt;
+        if (read >= keys_.size()) return uint8_t{0x0D};  // the end of input is Enter
         return static_cast<uint8_t>(keys_[read++]);
     }
     pc::Machine* machine = nullptr;

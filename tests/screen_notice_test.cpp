@@ -42,6 +42,9 @@ struct NoticeCase {
     std::array<int16_t, noticeColourCount> coloursAfter;
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const NoticeCase& c, std::ostream* os) { *os << c.name; }
+
 const NoticeCase notices[] = {
     {"colour80", 3, wideNotice, &wideLineColours, 12, 2, 68, 23, 25,
      "╔" + repeated("═", 21) + "╡ Trovalix ╞" + repeated("═", 22) + "╗", colourNotice},
@@ -175,6 +178,9 @@ struct ThresholdCase {
     const char* firstLine;
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const ThresholdCase& c, std::ostream* os) { *os << c.columns << " columns"; }
+
 class BlockChoice : public ::testing::TestWithParam<ThresholdCase> {};
 
 TEST_P(BlockChoice, takesTheWideBlockFromSeventyFiveColumns)
@@ -212,6 +218,9 @@ struct TooSmallCase {
     uint8_t mode;
     std::vector<const char*> block;
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const TooSmallCase& c, std::ostream* os) { *os << c.name; }
 
 class ScreensTooSmall : public ::testing::TestWithParam<TooSmallCase> {};
 
@@ -286,6 +295,9 @@ struct LoggedCase {
     int window;
     int contact;
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const LoggedCase& c, std::ostream* os) { *os << c.name; }
 
 class LoggedNotices : public NoticeRuns, public ::testing::WithParamInterface<LoggedCase> {};
 

@@ -51,6 +51,9 @@ struct FrameCase {
     std::string topBorder;
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
+
 const FrameCase frames[] = {
     {"notice80", 12, 68, "Trovalix", "╔" + repeated("═", 21) + "╡ Trovalix ╞" + repeated("═", 22) + "╗"},
     {"notice40", 1, 39, "Trovalix", "╔" + repeated("═", 12) + "╡ Trovalix ╞" + repeated("═", 13) + "╗"},
@@ -96,6 +99,9 @@ struct CentreCase {
     int16_t column;
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const CentreCase& c, std::ostream* os) { *os << '"' << c.text << "\" between " << c.left << " and " << c.right; }
+
 class CentredText : public ::testing::TestWithParam<CentreCase> {};
 
 TEST_P(CentredText, startsWhereTheRoundingPutsIt)
@@ -124,6 +130,9 @@ struct PromptCase {
     int16_t row;
     int promptColumn;
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const PromptCase& c, std::ostream* os) { *os << "columns " << c.left << " to " << c.right << ", row " << c.row; }
 
 class Prompts : public ::testing::TestWithParam<std::tuple<PromptCase, int16_t>> {};
 

@@ -89,34 +89,54 @@ TEST_F(Presenter, givesTheTerminalBackWhenItEnds)
     EXPECT_EQ(display_.events, (std::vector<std::string>{"enter", "draw", "leave"}));
 }
 
-TEST_F(Presenter, drawsWhatFitsOnASmallTerminalAndSaysSoOnceBeforeTakingIt)
+const std::string clippingNote =
+    "trovalix: the terminal (60 x 20) is smaller than the PC screen (80 x 25); only its top-left part is shown";
+
+TEST_F(Presenter, drawsWhatFitsOnASmallTerminalWithTheNoteOnItsLastRowAndOnceMoreAfter)
 {
     display_.terminalSize = {60, 20};
     pc::ScreenPresenter presenter(video_, &display_, true, nullptr);
     setCell(0, 0, 0x0741);
+    setCell(70, 0, 0x0742);  // beyond the terminal's columns
     presenter.sync();
-    const std::vector<std::string> events = takeEvents();
-    ASSERT_EQ(events.size(), 3u);
-    EXPECT_EQ(events[0], "note: trovalix: the terminal (60 x 20) is smaller than the PC screen (80 x 25); "
-                         "only its top-left part is shown");
-    EXPECT_EQ(events[1], "enter");
-    EXPECT_NE(display_.lastDrawing.find("\x1b[20;1H"), std::string::npos);
-    EXPECT_EQ(display_.lastDrawing.find("\x1b[21;1H"), std::string::npos);
-    setCell(1, 0, 0x0742);
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"enter", "draw"}));
+    const std::string noteRow = "\x1b[20;1H\x1b[0m\x1b[K\x1b[7m" + clippingNote.substr(0, 60) + "\x1b[0m";
+    const size_t note = display_.lastDrawing.find(noteRow);
+    ASSERT_NE(note, std::string::npos) << "the note stands on the last row while the page is up";
+    EXPECT_NE(display_.lastDrawing.find("\x1b[19;1H"), std::string::npos);
+    EXPECT_EQ(display_.lastDrawing.find("\x1b[20;1H", note + 1), std::string::npos) << "the page is drawn over the note";
+    setCell(1, 0, 0x0743);
     presenter.sync();
     EXPECT_EQ(takeEvents(), (std::vector<std::string>{"draw"}));
+    EXPECT_NE(display_.lastDrawing.find(clippingNote.substr(0, 60)), std::string::npos);
+    presenter.finish();
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"leave", "note: " + clippingNote}));
 }
 
-TEST_F(Presenter, keepsTheNoteForAfterTheAlternateScreenWhenTheTerminalShrinksMeanwhile)
+TEST_F(Presenter, losingOnlyBlankRowsAndColumnsIsNoCut)
+{
+    display_.terminalSize = {80, 24};
+    pc::ScreenPresenter presenter(video_, &display_, true, nullptr);
+    setCell(79, 23, 0x0741);
+    setCell(5, 24, 0x0720);  // a blank in another colour on black shows nothing
+    presenter.sync();
+    presenter.finish();
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"enter", "draw", "leave"}));
+    EXPECT_EQ(display_.lastDrawing.find("trovalix:"), std::string::npos);
+}
+
+TEST_F(Presenter, notesTheCutWhenTheTerminalShrinksWhileThePageIsUp)
 {
     pc::ScreenPresenter presenter(video_, &display_, true, nullptr);
-    setCell(0, 0, 0x0741);
+    setCell(0, 24, 0x0741);
     presenter.sync();
     display_.terminalSize = {80, 24};
-    setCell(1, 0, 0x0742);
+    setCell(1, 24, 0x0742);
     presenter.sync();
-    setCell(0, 0, 0x0720);
-    setCell(1, 0, 0x0720);
+    EXPECT_NE(display_.lastDrawing.find("\x1b[24;1H\x1b[0m\x1b[K\x1b[7mtrovalix: the terminal (80 x 24)"),
+              std::string::npos);
+    setCell(0, 24, 0x0720);
+    setCell(1, 24, 0x0720);
     presenter.sync();
     ASSERT_EQ(display_.events.size(), 5u);
     EXPECT_EQ(display_.events[3], "leave");
@@ -163,6 +183,9 @@ struct RenditionCase {
     bool monochrome;
     const char* sgr;
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const RenditionCase& c, std::ostream* os) { *os << "attribute " << int{c.attribute} << (c.monochrome ? " on mono" : ""); }
 
 class Renditions : public ::testing::TestWithParam<RenditionCase> {};
 
@@ -265,6 +288,9 @@ struct BadSetting {
     const char* setting;
     const char* errorPart;
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const BadSetting& c, std::ostream* os) { *os << c.setting; }
 
 class BadPresenterSettings : public PresenterSettings, public ::testing::WithParamInterface<BadSetting> {};
 

@@ -212,13 +212,14 @@ TEST_F(RealTerminal, aTerminatingSignalGivesTheTerminalBack)
     EXPECT_EQ(tmux_->paneFlag("#{alternate_on}"), "0");
 }
 
-TEST_F(RealTerminal, aSmallTerminalIsNotedOnceAndDrawnClipped)
+TEST_F(RealTerminal, aSmallTerminalShowsTheCutNoteWhileWaitingAndOnceAfter)
 {
     start(trovalix(), 60, 20);
     ASSERT_TRUE(tmux_->waitFor([](const auto& rows) { return showsText(rows, "╡ Trovalix ╞"); }));
     const std::vector<std::string> notice = tmux_->pane();
     EXPECT_EQ(row(notice, 2), std::string(12, ' ') + "╔" + repeated("═", 21) + "╡ Trovalix ╞" + repeated("═", 14));
     EXPECT_EQ(notice.size(), 20u);
+    EXPECT_EQ(row(notice, 19), "trovalix: the terminal (60 x 20) is smaller than the PC scre") << "the note is cut to the width";
     tmux_->run({"send-keys", "-t", "run", "Enter"});
     ASSERT_TRUE(tmux_->waitFor([](const auto& rows) { return showsText(rows, "copying A:HELLO.BAS"); }));
     const std::vector<std::string> after = tmux_->pane();
@@ -226,6 +227,58 @@ TEST_F(RealTerminal, aSmallTerminalIsNotedOnceAndDrawnClipped)
     EXPECT_EQ(row(after, 0) + row(after, 1),
               "trovalix: the terminal (60 x 20) is smaller than the PC screen (80 x 25); only its top-left part is shown");
     EXPECT_FALSE(showsText(std::vector<std::string>(after.begin() + 2, after.end()), "trovalix: the terminal"));
+}
+
+TEST_F(RealTerminal, eightyByTwentyFourLosesOnlyABlankRowAndSaysNothing)
+{
+    start(trovalix() + " 2> err.txt", 80, 24);
+    ASSERT_TRUE(tmux_->waitFor([](const auto& rows) { return showsText(rows, "╡ Trovalix ╞"); }));
+    EXPECT_EQ(row(tmux_->pane(), 23), bottomBorder);
+    tmux_->run({"send-keys", "-t", "run", "Enter"});
+    ASSERT_TRUE(tmux_->waitFor([](const auto& rows) { return showsText(rows, "copying A:HELLO.BAS"); }));
+    EXPECT_TRUE(testing_support::readHostFile(dir_ / "err.txt").empty());
+}
+
+TEST_F(RealTerminal, noColorDrawsTheNoticeWithoutColours)
+{
+    start("NO_COLOR=1 " + trovalix());
+    ASSERT_TRUE(tmux_->waitFor([](const auto& rows) { return showsText(rows, "╡ Trovalix ╞"); }));
+    EXPECT_EQ(row(tmux_->pane(), 2), topBorder);
+    for (const std::string& line : tmux_->pane(true)) {
+        EXPECT_EQ(line.find("\x1b[9"), std::string::npos) << line;
+        EXPECT_EQ(line.find("\x1b[3"), std::string::npos) << line;
+    }
+    tmux_->run({"send-keys", "-t", "run", "Enter"});
+    EXPECT_TRUE(tmux_->waitFor([](const auto& rows) { return showsText(rows, "copying A:HELLO.BAS"); }));
+}
+
+TEST_F(RealTerminal, aDumbTerminalIsNotDrawnOnAndTheNoticeWaitsForEnterUnseen)
+{
+    start("TERM=dumb " + trovalix() + "\necho status=$?");
+    // The wait shows nothing, so give the run a moment to go past it wrongly.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(tmux_->paneFlag("#{alternate_on}"), "0");
+    EXPECT_FALSE(showsText(tmux_->pane(), "═"));
+    EXPECT_FALSE(showsText(tmux_->pane(), "copying")) << "the notice did not wait";
+    tmux_->run({"send-keys", "-t", "run", "Enter"});
+    ASSERT_TRUE(tmux_->waitFor([](const auto& rows) { return showsText(rows, "status=0"); }));
+    EXPECT_TRUE(showsText(tmux_->pane(), "copying A:HELLO.BAS"));
+}
+
+TEST_F(RealTerminal, withOutputRedirectedTheNoticeIsShownOnTheTerminal)
+{
+    start(trovalix() + " > run.log\necho status=$?");
+    ASSERT_TRUE(tmux_->waitFor([](const auto& rows) { return showsText(rows, "╡ Trovalix ╞"); }))
+        << "the notice waits on a blank screen";
+    EXPECT_EQ(row(tmux_->pane(), 2), topBorder);
+    tmux_->run({"send-keys", "-t", "run", "Enter"});
+    ASSERT_TRUE(tmux_->waitFor([](const auto& rows) { return showsText(rows, "status=0"); }));
+    EXPECT_EQ(tmux_->paneFlag("#{alternate_on}"), "0");
+    EXPECT_FALSE(showsText(tmux_->pane(), "═"));
+    const std::vector<uint8_t> log = testing_support::readHostFile(dir_ / "run.log");
+    const std::string text(log.begin(), log.end());
+    EXPECT_NE(text.find("copying A:HELLO.BAS to C:HELLO.BAS - 10 bytes"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\x1b"), std::string::npos) << "the screen went into the log";
 }
 
 }  // namespace

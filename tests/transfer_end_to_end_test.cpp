@@ -71,6 +71,9 @@ struct ContentCase {
     std::vector<int> granules;
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const ContentCase& c, std::ostream* os) { *os << c.name; }
+
 class TransferContent : public Transfer, public ::testing::WithParamInterface<ContentCase> {};
 
 TEST_P(TransferContent, writesTheBytesWithCrLfAndOneEndOfFileByte)
@@ -135,6 +138,9 @@ struct DamageCase {
     const char* name;
     void (*damage)(testdisk::CocoDiskBuilder& disk);  // on entry 1, BAD.BIN, in granule 10
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 class DamagedEntries : public Transfer, public ::testing::WithParamInterface<DamageCase> {};
 
@@ -234,6 +240,9 @@ struct FullCase {
     size_t bigBytes;
     std::string freeSpace;
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const FullCase& c, std::ostream* os) { *os << c.name; }
 
 class FullDestination : public Transfer, public ::testing::WithParamInterface<FullCase> {};
 

@@ -50,6 +50,9 @@ struct ModeCase {
     uint8_t cursorEnd;
 };
 
+// Test names show the mode, not the bytes of the case.
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << "mode " << int{c.mode}; }
+
 class TextModes : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(TextModes, reportTheirGeometryAndStartBlankWithTheDefaultCursor)

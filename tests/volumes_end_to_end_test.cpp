@@ -186,7 +186,8 @@ TEST_F(VolumeRuns, aTieWithoutAHardDiskExtensionIsReadAsTwoSidesAndSaysSo)
                          ": 322560 bytes, two HDB-DOS drives or 35 tracks on two sides; track 17 holds directories "
                          "in both, so read by the extension as one disk on two sides\n");
     // Side 0's track 17 is drive 0's track 34: an empty directory.
-    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("No file matching A:*.* found!"), std::string::npos);
+    EXPECT_EQ(r.status, 2);
     EXPECT_FALSE(std::filesystem::exists(dir_ / "VOLUME.TXT"));
 }
 

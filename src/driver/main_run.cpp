@@ -51,6 +51,7 @@ struct RunState {
     char candidateName[nameFieldSize] = {};
     char targetName[targetNameSize] = {};
     bool somethingFailed = false;
+    bool somethingMatched = false;
 };
 
 void readOptions(RunState& run, int16_t argc, char** argv)
@@ -97,6 +98,18 @@ void installBreakHandler()
     platform::exitProgram(run.somethingFailed ? statusFailed : statusCopied);
 }
 
+// A request that copied nothing is not a success.
+[[noreturn]] void endWalk(RunState& run)
+{
+    platform::print("\n");
+    if (copySettings.listOnly) printFreeGranules();
+    if (!run.somethingMatched) {
+        platform::print("\nNo file matching %s found!\n\a", run.sourceSpec);
+        run.somethingFailed = true;
+    }
+    endRun(run);
+}
+
 enum class EntryOutcome { next, endOfDirectory, stop };
 
 // --list: the entry's line instead of its copy, with the copy's damage check.
@@ -109,13 +122,6 @@ EntryOutcome listEntry(RunState& run)
         run.somethingFailed = true;
     }
     return EntryOutcome::next;
-}
-
-// The end of a walk that reached the end mark or the last sector.
-void finishWalk()
-{
-    platform::print("\n");
-    if (copySettings.listOnly) printFreeGranules();
 }
 
 EntryOutcome handleEntry(RunState& run, const uint8_t* entry)
@@ -131,6 +137,7 @@ EntryOutcome handleEntry(RunState& run, const uint8_t* entry)
                   run.entry.extension);
     if (breakSeen) return EntryOutcome::stop;
     if (specMatches(run.sourceSpec, run.candidateName) == 0) return EntryOutcome::next;
+    run.somethingMatched = true;
     if (copySettings.listOnly) return listEntry(run);
     blanksToUnderscores(run.candidateName);
     if (breakSeen) return EntryOutcome::stop;
@@ -174,13 +181,12 @@ EntryOutcome handleEntry(RunState& run, const uint8_t* entry)
         for (int i = 0; i < entriesPerSector; ++i) {
             switch (handleEntry(run, entries + i * dirEntryBytes)) {
             case EntryOutcome::next: break;
-            case EntryOutcome::endOfDirectory: finishWalk(); endRun(run);
+            case EntryOutcome::endOfDirectory: endWalk(run);
             case EntryOutcome::stop: endRun(run);
             }
         }
     }
-    finishWalk();
-    endRun(run);
+    endWalk(run);
 }
 
 }  // namespace

@@ -96,5 +96,9 @@ int buildTargetName(const char* destination, const char* candidate, char* target
     appendAll(built, wanted.directory);
     substitute(built, pattern, source);
     if (built.overflow) return refuse(source, target);
+    // A file without extension keeps none, rather than a name ending in a dot.
+    if (found.extension[0] == '\0' && built.length > 0 && target[built.length - 1] == '.') {
+        target[built.length - 1] = '\0';
+    }
     return 0;
 }

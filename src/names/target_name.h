@@ -8,6 +8,7 @@ int blanksToUnderscores(char* text);
 
 // Writes into `target` the DOS path for `candidate` under the destination
 // FileSpec: its directory part, then its name pattern laid over the
-// candidate's name and extension. Gives 0; or 1, after a message and with
+// candidate's name and extension; a candidate without extension gives a
+// name without the dot. Gives 0; or 1, after a message and with
 // `target` empty, when the path would be longer than 127 characters.
 int buildTargetName(const char* destination, const char* candidate, char* target);

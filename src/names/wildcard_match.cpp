@@ -1,5 +1,7 @@
 #include "wildcard_match.h"
 
+#include <cstring>
+
 #include "split_file_spec.h"
 
 int wildcardMatch(const char* pattern, const char* text)
@@ -38,6 +40,10 @@ int specMatches(const char* pattern, const char* candidate)
     trimSpecParts(wanted);
     trimSpecParts(found);
     const int nameMatches = wildcardMatch(wanted.name, found.name);
-    const int extensionMatches = wildcardMatch(wanted.extension, found.extension);
+    // A star can take no empty text, yet a file without extension must be
+    // reachable: a whole-extension star takes it too.
+    const bool takesAnyExtension = std::strcmp(wanted.extension, "*") == 0;
+    const int extensionMatches =
+        takesAnyExtension && found.extension[0] == '\0' ? 1 : wildcardMatch(wanted.extension, found.extension);
     return nameMatches == 1 && extensionMatches == 1 ? 1 : 0;
 }

@@ -6,5 +6,6 @@
 int wildcardMatch(const char* pattern, const char* text);
 
 // 1 when the candidate's name and extension both match those of the
-// pattern FileSpec; directory parts play no part.
+// pattern FileSpec; directory parts play no part. An extension of just "*"
+// also takes an empty one.
 int specMatches(const char* pattern, const char* candidate);

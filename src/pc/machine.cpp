@@ -4,6 +4,7 @@
 #include <csignal>
 #include <exception>
 #include <stdexcept>
+#include <string>
 
 #include "pc/bios/diskette_table.h"
 #include "pc/dos/program_exit.h"
@@ -26,11 +27,13 @@ uint16_t arenaParagraphs(uint16_t kib)
 Machine::Machine(MachineConfig config, Console& console, KeySource& keys, HostNotes& notes)
     : drives_(std::move(config.drives)),
       breaks_(config.breakAtDosCall),
-      disk_(memory_, std::move(config.floppies), std::move(config.diskFaults)),
+      disk_(memory_, std::move(config.floppies), std::move(config.diskFaults),
+            DiskNotes{[&notes](std::string_view line) { notes.note(line); },
+                      [this](int drive) { return drive < DosDrives::letters && drives_.folder(drive) != nullptr; }}),
       video_(memory_, config.videoMode),
       display_(config.presenter.hostTerminal ? openHostDisplay(config.presenter.colour) : nullptr),
       screenLog_(config.presenter.screenLog.empty() ? nullptr : std::make_unique<ScreenLog>(config.presenter.screenLog)),
-      presenter_(video_, display_.get(), config.presenter.colour != ColourChoice::never, screenLog_.get()),
+      presenter_(video_, display_.get(), drawsColours(config.presenter.colour), screenLog_.get()),
       keyboard_(keys, [this] { breaks_.raise(); }),
       arena_(memory_, memory_map::arenaFirstSegment, arenaParagraphs(config.memoryKib)),
       files_(memory_, drives_, config.freeSpace, notes),

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "pc/images/image_format.h"
+#include "startup_hints.h"
 
 namespace pc {
 
@@ -345,7 +346,9 @@ bool parseSettings(const std::vector<std::string>& args, Settings& settings, std
         const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
         const SettingRow* row = findSetting(name);
         if (row == nullptr) {
-            error = "unknown setting --" + name + " (see --help)";
+            const std::string nearest = nearestSettingName(name);
+            error = "unknown setting --" + name + (nearest.empty() ? "" : "; did you mean --" + nearest + "?") +
+                    " (see --help)";
             return false;
         }
         std::string value;
@@ -415,6 +418,8 @@ std::string wrapHelp(std::string_view help)
 std::string helpText()
 {
     std::string text =
+        "Copy every file of the CoCo disk image disk.dsk into the working folder:\n"
+        "    trovalix --drive-a=disk.dsk -q A: C:\n\n"
         "Usage: trovalix [SETTING]... [DOS ARGUMENTS]\n"
         "Copies files from a Color Computer disk image to host folders, running the\n"
         "DOS program on an emulated PC. The DOS arguments go to the program; run it\n"
@@ -436,7 +441,7 @@ std::string helpText()
             "3 a machine setting or image error, 130 stopped by Ctrl-C, 128 + N ended by\n"
             "signal N (SIGTERM, SIGHUP, SIGQUIT).\n\n"
             "Report a disk that does not copy with the image and a --screen-log file;\n"
-            "see the README.\n";
+            "see the README and the manual page trovalix(1).\n";
     return text;
 }
 
@@ -444,7 +449,7 @@ std::string versionText()
 {
     return "trovalix " TROVALIX_VERSION "\n"
            "Copyright (C) 2026 the Trovalix developers.\n"
-           "Free to copy and share.\n";
+           "MIT License: free to copy, change and share.\n";
 }
 
 }  // namespace pc

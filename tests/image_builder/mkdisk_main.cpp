@@ -18,12 +18,22 @@ std::string upper(std::string text, size_t width)
     return text.substr(0, width);
 }
 
+constexpr char usage[] =
+    "usage: coco-mkdisk OUT.dsk [FILE]...\n"
+    "Writes a CoCo RS-DOS disk image (35 x 18 x 256, raw) holding each FILE\n"
+    "under its upper-cased 8.3 name.\n";
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: coco-mkdisk OUT.dsk [FILE]...\n");
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (first == "--help" || first == "-h") {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (argc < 2 || first.rfind("-", 0) == 0) {
+        std::fputs(usage, stderr);
         return 2;
     }
     try {

@@ -1,6 +1,7 @@
 #include "disk_service.h"
 
 #include <algorithm>
+#include <string>
 
 #include "diskette_table.h"
 
@@ -47,9 +48,29 @@ uint8_t highestSectorId(const FloppyDisk& disk)
 }  // namespace
 
 DiskService::DiskService(Memory& memory, std::array<std::optional<FloppyDisk>, floppyDrives> drives,
-                         std::vector<DiskFault> faults)
-    : memory_(memory), drives_(std::move(drives)), faults_(std::move(faults))
+                         std::vector<DiskFault> faults, DiskNotes notes)
+    : memory_(memory), drives_(std::move(drives)), faults_(std::move(faults)), notes_(std::move(notes))
 {
+}
+
+// The program's own message names only the BIOS status; this says what to
+// change on the host command line.
+void DiskService::noteUnreadableDrive(int drive)
+{
+    if (!notes_.note || noted_.test(static_cast<size_t>(drive))) return;
+    noted_.set(static_cast<size_t>(drive));
+    const std::string letter =
+        drive < 26 ? std::string(1, static_cast<char>('A' + drive)) + ":" : "drive " + std::to_string(drive);
+    const std::string pointer =
+        "a CoCo disk is read from a floppy drive: give it with --drive-a=IMAGE and copy from A:";
+    if (drive < floppyDrives) {
+        const char lower = static_cast<char>('a' + drive);
+        notes_.note("drive " + letter + " holds no disk image; give it one with --drive-" + lower + "=IMAGE");
+    } else if (notes_.isFolderDrive && notes_.isFolderDrive(drive)) {
+        notes_.note("" + letter + " is a folder drive, not a floppy drive; " + pointer);
+    } else {
+        notes_.note("" + letter + " is not a floppy drive; " + pointer);
+    }
 }
 
 int DiskService::calls(uint8_t function) const
@@ -123,10 +144,15 @@ uint16_t DiskService::readSectors(platform::Registers& regs)
     const int head = regs.dh();
     const int drive = regs.dl();
 
-    if (count == 0 || drive >= floppyDrives) {
+    if (drive >= floppyDrives) {
+        noteUnreadableDrive(drive);
+        return fail(regs, statusBadCommand);
+    }
+    if (count == 0) {
         return fail(regs, statusBadCommand);
     }
     if (!drives_[static_cast<size_t>(drive)]) {
+        noteUnreadableDrive(drive);
         return fail(regs, statusTimeout);
     }
     const uint8_t sizeCode = sectorSizeCode();

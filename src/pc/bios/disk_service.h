@@ -1,8 +1,11 @@
 #pragma once
 #include <array>
+#include <bitset>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "pc/images/floppy_disk.h"
@@ -21,13 +24,22 @@ struct DiskFault {
     std::optional<int> times;
 };
 
+// How the disk service tells the user on the host why a read cannot work
+// (no image in the drive, a drive letter that is not a floppy drive), once
+// per drive: `note` takes one line for standard error, `isFolderDrive` says
+// whether a drive number is a letter DOS holds as a host folder.
+struct DiskNotes {
+    std::function<void(std::string_view line)> note;
+    std::function<bool(int drive)> isFolderDrive;
+};
+
 // INT 13h, the diskette service, over floppy images in drives A: and B:.
 class DiskService {
 public:
     static constexpr int floppyDrives = 2;
 
     DiskService(Memory& memory, std::array<std::optional<FloppyDisk>, floppyDrives> drives,
-                std::vector<DiskFault> faults);
+                std::vector<DiskFault> faults, DiskNotes notes = {});
 
     uint16_t handle(platform::Registers& regs);
 
@@ -39,11 +51,14 @@ private:
     uint16_t driveParameters(platform::Registers& regs);
     std::optional<uint8_t> injectedFault(int drive, int track, int firstSector, int count);
     uint8_t sectorSizeCode() const;
+    void noteUnreadableDrive(int drive);
 
     Memory& memory_;
     std::array<std::optional<FloppyDisk>, floppyDrives> drives_;
     std::vector<DiskFault> faults_;
     std::map<uint8_t, int> calls_;
+    DiskNotes notes_;
+    std::bitset<256> noted_;
 };
 
 }  // namespace pc

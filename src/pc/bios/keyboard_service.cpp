@@ -14,8 +14,8 @@ uint16_t KeyboardService::handle(platform::Registers& regs)
     if (beforeWait_) beforeWait_();
     std::optional<uint8_t> key = keys_.readKey();
     if (!key) {
-        // End of input or a break key: DOS sees a break, and the wait ends
-        // as though Enter had been pressed, so nothing can hang here.
+        // A break key: DOS sees a break, and the wait ends as though Enter
+        // had been pressed, so the program reaches its next break test.
         breakKey_();
         regs.ax = enterKey;
         return 0;

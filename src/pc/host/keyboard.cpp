@@ -14,12 +14,15 @@ namespace {
 constexpr uint8_t ctrlC = 0x03;
 constexpr uint8_t enter = 0x0D;
 
+// A byte, or nothing when SIGINT woke the wait. The end of input and a
+// read error give Enter: no wait can hang on a closed or broken input.
 std::optional<uint8_t> readByte()
 {
     unsigned char byte = 0;
-    ssize_t n = ::read(STDIN_FILENO, &byte, 1);
+    const ssize_t n = ::read(STDIN_FILENO, &byte, 1);
     if (n == 1) return byte;
-    return std::nullopt;  // end of input, an error, or SIGINT woke the wait
+    if (n < 0 && errno == EINTR) return std::nullopt;
+    return enter;
 }
 
 std::optional<uint8_t> asKey(std::optional<uint8_t> byte)
@@ -42,7 +45,7 @@ std::optional<uint8_t> HostKeyboard::readKey()
 
 std::optional<uint8_t> ScriptedKeys::readKey()
 {
-    if (position_ >= keys_.size()) return std::nullopt;
+    if (position_ >= keys_.size()) return enter;
     return asKey(static_cast<uint8_t>(keys_[position_++]));
 }
 

@@ -9,8 +9,9 @@ namespace pc {
 class KeySource {
 public:
     virtual ~KeySource() = default;
-    // The next key's character, or nothing at the end of input or on a break
-    // key (Ctrl-C, Ctrl-Break, SIGINT while waiting).
+    // The next key's character, or nothing on a break key (Ctrl-C,
+    // Ctrl-Break, SIGINT while waiting). The end of input is Enter, so a
+    // script without keys runs to its end.
     virtual std::optional<uint8_t> readKey() = 0;
 };
 
@@ -21,7 +22,7 @@ public:
     std::optional<uint8_t> readKey() override;
 };
 
-// A fixed run of keys, for tests; at its end it acts as end of input.
+// A fixed run of keys, for tests; at its end it acts as end of input (Enter).
 class ScriptedKeys : public KeySource {
 public:
     explicit ScriptedKeys(std::string keys) : keys_(std::move(keys)) {}

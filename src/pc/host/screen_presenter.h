@@ -18,7 +18,9 @@ struct PresenterConfig {
 // Shows the displayed page at the sync points (before a keyboard wait,
 // before console output, at exit). The first time the cells differ from
 // those at start it takes the terminal's alternate screen; when they are
-// back it leaves it, so the user's terminal is as it was.
+// back it leaves it, so the user's terminal is as it was. A terminal smaller
+// than the page shows its top-left part and, when that cuts off anything
+// but blanks, a note on its last row.
 class ScreenPresenter {
 public:
     // `display` and `log` may be null and must outlive the presenter.
@@ -36,6 +38,7 @@ private:
     bool watched() const { return display_ != nullptr || log_ != nullptr; }
     void draw(const TextPage& page);
     void noteClipping(const TextPage& page, TerminalSize size);
+    std::string clippingRow(TerminalSize size) const;
 
     const PageSource& video_;
     Display* display_;
@@ -44,8 +47,10 @@ private:
     TextPage initial_;
     TextPage presented_;
     bool alternate_ = false;
-    bool clippingNoted_ = false;
-    std::string deferredNote_;
+    // Once the terminal cuts off something shown, the note stands on its
+    // last row while the page is up, and goes to standard error after.
+    std::string clippingNote_;
+    bool clippingNoteOwed_ = false;
 };
 
 }  // namespace pc
