@@ -15,6 +15,9 @@ printf '10 PRINT "P"\n' > "$work/files/program.bas"
 printf 'no extension\n' > "$work/files/readme"
 "$mkdisk" "$work/games.dsk" "$work"/files/*
 for name in coco broken; do cp "$work/games.dsk" "$work/$name.dsk"; done
+"$mkdisk" "$work/flippy.dsk" "$work"/files/hello.bas --back "$work"/files/dice.bas
+"$mkdisk" --format=hdb --hdb-drives=13 "$work/hard.vhd" "$work"/files/*
+"$mkdisk" --format=hdb --hdb-drives=4 --hdb-partition=368640 "$work/hard.img" "$work"/files/*
 
 # README: indented command lines, and each row of the table of arguments
 # after --drive-a=games.dsk.
@@ -36,7 +39,7 @@ count=0
 while IFS= read -r example; do
     count=$((count + 1))
     rm -rf "$work/run" && mkdir -p "$work/run/out" "$work/run/OUT"
-    cp "$work"/*.dsk "$work/run/"
+    cp "$work"/*.dsk "$work"/*.vhd "$work"/*.img "$work/run/"
     status=0
     (cd "$work/run" && PATH="$work/bin:$PATH" sh -c "$example" < /dev/null > "$work/out.txt" 2> "$work/err.txt") || status=$?
     if [ "$status" -ne 0 ]; then

@@ -9,7 +9,7 @@ cd "$work"
 
 out=$("$mkdisk" --help)
 case $out in
-    "usage: coco-mkdisk OUT.dsk [FILE]..."*) ;;
+    "usage: coco-mkdisk [--format=F]"*) ;;
     *) echo "--help printed: $out" >&2; exit 1 ;;
 esac
 if [ -n "$(ls -A)" ]; then echo "--help created $(ls -A)" >&2; exit 1; fi

@@ -1,16 +1,53 @@
-// coco-mkdisk OUT.dsk FILE...: a CoCo disk image holding the given host files,
-// each under its upper-cased 8.3 name, its bytes as they are.
+// coco-mkdisk: a CoCo disk image holding the given host files, each under its
+// upper-cased 8.3 name, its bytes as they are, in any image format the
+// project reads.
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "coco_disk_builder.h"
+#include "dmk_writer.h"
+#include "hdb_writer.h"
+#include "hfe_writer.h"
+#include "imd_writer.h"
+#include "jvc_writer.h"
+#include "scp_writer.h"
+#include "vdk_writer.h"
 
 namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr char usage[] =
+    "usage: coco-mkdisk [--format=F] [--tracks=N] [--hdb-drives=N] [--hdb-partition=S]\n"
+    "                   OUT [FILE]... [--back FILE...]\n"
+    "Writes a CoCo RS-DOS disk image holding each FILE under its upper-cased\n"
+    "8.3 name. A file of text (tabs, line ends and printable ASCII) is marked\n"
+    "ASCII: type 0 for .BAS, 1 for .DAT, 3 otherwise; other files are binary:\n"
+    "type 2 for .BIN, 0 for .BAS, 1 otherwise.\n"
+    "  --format=F         dsk (default: raw sectors, a JVC header when two-sided),\n"
+    "                     jvc, vdk, dmk, imd, hfe, hfe3, scp, or hdb (HDB-DOS drives)\n"
+    "  --tracks=N         35 (default), 40 or 80 tracks a side\n"
+    "  --back FILE...     the files after it go on side 1 of a two-sided disk\n"
+    "  --hdb-drives=N     with --format=hdb: N drives, each holding the files\n"
+    "  --hdb-partition=S  with --format=hdb: an OS-9 partition of S sectors first\n";
+
+struct Request {
+    std::string format = "dsk";
+    int tracks = 35;
+    int hdbDrives = 1;
+    uint32_t hdbPartition = 0;
+    std::string out;
+    std::vector<std::string> front;
+    std::vector<std::string> back;
+    bool twoSided = false;
+};
 
 std::string upper(std::string text, size_t width)
 {
@@ -18,10 +55,100 @@ std::string upper(std::string text, size_t width)
     return text.substr(0, width);
 }
 
-constexpr char usage[] =
-    "usage: coco-mkdisk OUT.dsk [FILE]...\n"
-    "Writes a CoCo RS-DOS disk image (35 x 18 x 256, raw) holding each FILE\n"
-    "under its upper-cased 8.3 name.\n";
+bool isText(const Bytes& data)
+{
+    for (uint8_t b : data) {
+        if (b != '\t' && b != '\n' && b != '\r' && (b < 0x20 || b > 0x7E)) return false;
+    }
+    return true;
+}
+
+// The directory entry's type and ASCII flag, as Disk BASIC would have saved it.
+std::pair<uint8_t, uint8_t> kindOf(const std::string& extension, const Bytes& data)
+{
+    if (isText(data)) return {extension == "BAS" ? 0 : extension == "DAT" ? 1 : 3, 0xFF};
+    return {extension == "BIN" ? 2 : extension == "BAS" ? 0 : 1, 0x00};
+}
+
+bool number(const std::string& text, long low, long high, long& value)
+{
+    char* end = nullptr;
+    value = std::strtol(text.c_str(), &end, 10);
+    return !text.empty() && *end == '\0' && value >= low && value <= high;
+}
+
+bool parse(int argc, char** argv, Request& request, std::string& error)
+{
+    int i = 1;
+    for (; i < argc && std::string(argv[i]).rfind("--", 0) == 0; ++i) {
+        const std::string arg = argv[i];
+        const size_t equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        const std::string value = equals == std::string::npos ? "" : arg.substr(equals + 1);
+        long n = 0;
+        if (name == "--format") {
+            request.format = value;
+        } else if (name == "--tracks" && number(value, 35, 80, n) && (n == 35 || n == 40 || n == 80)) {
+            request.tracks = static_cast<int>(n);
+        } else if (name == "--hdb-drives" && number(value, 1, 256, n)) {
+            request.hdbDrives = static_cast<int>(n);
+        } else if (name == "--hdb-partition" && number(value, 1, 0xFFFFFF, n)) {
+            request.hdbPartition = static_cast<uint32_t>(n);
+        } else {
+            error = "not an option of coco-mkdisk: " + arg;
+            return false;
+        }
+    }
+    if (i == argc) {
+        error = "no output file given";
+        return false;
+    }
+    request.out = argv[i++];
+    for (; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--back") {
+            request.twoSided = true;
+        } else {
+            (request.twoSided ? request.back : request.front).push_back(arg);
+        }
+    }
+    return true;
+}
+
+Bytes side(const std::vector<std::string>& files, int tracks)
+{
+    testdisk::CocoDiskBuilder disk(tracks);
+    for (const std::string& file : files) {
+        const std::filesystem::path path(file);
+        std::ifstream in(path, std::ios::binary);
+        if (!in) throw std::runtime_error("cannot read " + file);
+        const Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string extension = path.extension().string();
+        if (!extension.empty()) extension.erase(0, 1);
+        extension = upper(extension, 3);
+        const auto [type, flag] = kindOf(extension, data);
+        disk.addFile(upper(path.stem().string(), 8), extension, data, {}, type, flag);
+    }
+    return disk.sectors();
+}
+
+Bytes image(const Request& request, const testdisk::DiskSides& sides)
+{
+    const uint8_t sideCount = static_cast<uint8_t>(sides.size());
+    const std::map<std::string, std::function<Bytes()>> writers = {
+        {"dsk", [&] { return sideCount == 1 ? sides[0] : testdisk::writeJvc(sides, {{18, sideCount}, {}}); }},
+        {"jvc", [&] { return testdisk::writeJvc(sides, {{18, sideCount, 1, 1}, {}}); }},
+        {"vdk", [&] { return testdisk::writeVdk(sides); }},
+        {"dmk", [&] { return testdisk::writeDmk(sides); }},
+        {"imd", [&] { return testdisk::writeImd(sides); }},
+        {"hfe", [&] { return testdisk::writeHfe(sides); }},
+        {"hfe3", [&] { return testdisk::writeHfe(sides, {3, {}}); }},
+        {"scp", [&] { return testdisk::writeScp(sides); }},
+    };
+    auto writer = writers.find(request.format);
+    if (writer == writers.end()) throw std::runtime_error("not a format coco-mkdisk writes: " + request.format);
+    return writer->second();
+}
 
 }  // namespace
 
@@ -32,25 +159,24 @@ int main(int argc, char** argv)
         std::fputs(usage, stdout);
         return 0;
     }
-    if (argc < 2 || first.rfind("-", 0) == 0) {
-        std::fputs(usage, stderr);
+    Request request;
+    std::string error;
+    if (!parse(argc, argv, request, error)) {
+        std::fprintf(stderr, "coco-mkdisk: %s\n%s", error.c_str(), usage);
         return 2;
     }
     try {
-        testdisk::CocoDiskBuilder disk;
-        for (int i = 2; i < argc; ++i) {
-            std::filesystem::path path(argv[i]);
-            std::ifstream in(path, std::ios::binary);
-            if (!in) {
-                std::fprintf(stderr, "coco-mkdisk: cannot read %s\n", argv[i]);
-                return 1;
-            }
-            std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            std::string extension = path.extension().string();
-            if (!extension.empty()) extension.erase(0, 1);
-            disk.addFile(upper(path.stem().string(), 8), upper(extension, 3), data);
+        if (request.format == "hdb") {
+            if (request.twoSided || request.tracks != 35) throw std::runtime_error("HDB-DOS drives have one side of 35 tracks");
+            std::map<int, Bytes> drives;
+            const Bytes drive = side(request.front, 35);
+            for (int d = 0; d < request.hdbDrives; ++d) drives[d] = drive;
+            testdisk::writeSparseHdb(request.out, request.hdbDrives, drives, {request.hdbPartition});
+            return 0;
         }
-        testdisk::writeFile(argv[1], disk.sectors());
+        testdisk::DiskSides sides{side(request.front, request.tracks)};
+        if (request.twoSided) sides.push_back(side(request.back, request.tracks));
+        testdisk::writeFile(request.out, image(request, sides));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "coco-mkdisk: %s\n", e.what());
         return 1;
