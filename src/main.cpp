@@ -7,6 +7,7 @@
 
 #include "driver/main_run.h"
 #include "driver/program_load.h"
+#include "pc/batch/batch_run.h"
 #include "pc/dos/break_state.h"
 #include "pc/host/console.h"
 #include "pc/host/host_terminal.h"
@@ -40,8 +41,16 @@ int main(int argc, char** argv)
         std::fputs(pc::versionText().c_str(), stdout);
         return 0;
     }
+    const pc::ProgramEntry program = [](int programArgc, char** programArgv) {
+        loadProgram();
+        runCopy(static_cast<int16_t>(programArgc), programArgv);
+    };
+    const bool batch = !settings.batch.imageList.empty();
+    // A batch shows no notice, as -q does.
+    if (batch) settings.dosArguments.insert(settings.dosArguments.begin(), "-q");
     std::string tail;
     if (!pc::buildCommandTail(settings.dosArguments, tail, error)) return startupError(error);
+    if (batch) return pc::runBatch(std::move(settings), tail, program);
 
     pc::BreakState::installHostSignal();
     pc::installTerminalRestoreOnSignals();
@@ -50,12 +59,7 @@ int main(int argc, char** argv)
     settings.machine.presenter.hostTerminal = true;
     try {
         pc::Machine machine(std::move(settings.machine), console, keyboard);
-        return machine.run(
-            [](int programArgc, char** programArgv) {
-                loadProgram();
-                runCopy(static_cast<int16_t>(programArgc), programArgv);
-            },
-            tail);
+        return machine.run(program, tail);
     } catch (const std::exception& fault) {
         return startupError(std::string("the emulated PC stopped: ") + fault.what());
     }

@@ -95,9 +95,11 @@ uint16_t DosFiles::create(platform::Registers& regs)
     } else if (!file.device.empty()) {
         open.target = Target::absentDevice;
     } else if (uint16_t error = openHostFile(file, open)) {
+        ++tally_.failed;
         return dos_error::fail(regs, error);
     } else {
         listings_.added(*file.folder, file.hostName);
+        open.hostPath = file.hostPath();
     }
     files_[handle] = std::move(open);
     regs.ax = handle;
@@ -108,9 +110,17 @@ uint16_t DosFiles::write(platform::Registers& regs)
 {
     OpenFile* file = openFile(regs.bx);
     if (file == nullptr) return dos_error::fail(regs, dos_error::invalidHandle);
-    switch (file->target) {
+    const uint16_t asked = regs.cx;
+    const uint16_t flags = writeTo(*file, regs);
+    if (platform::carrySet(flags) || regs.ax != asked) file->refused = true;
+    return flags;
+}
+
+uint16_t DosFiles::writeTo(OpenFile& file, platform::Registers& regs)
+{
+    switch (file.target) {
     case Target::hostFile:
-        return writeHostFile(*file, regs);
+        return writeHostFile(file, regs);
     case Target::console: {
         std::vector<uint8_t> bytes(regs.cx);
         memory_.read(platform::FarPtr{regs.ds, regs.dx}.linear(), bytes);
@@ -164,6 +174,12 @@ uint16_t DosFiles::close(platform::Registers& regs)
     const bool passed = file->hostError == 0;
     // The host may report a failed write only now; the file is closed anyway.
     const bool closed = !file->writer || file->writer->close() == 0;
+    if (passed && closed && !file->refused && !file->interrupted) {
+        ++tally_.copied;
+        if (!file->hostPath.empty()) copiedFiles_.push_back(file->hostPath);
+    } else {
+        ++tally_.failed;
+    }
     files_[regs.bx].reset();
     return passed && closed ? 0 : dos_error::fail(regs, dos_error::writeFault);
 }
@@ -181,6 +197,12 @@ uint16_t DosFiles::remove(platform::Registers& regs)
     if (file.folder->remove(file.hostName) != 0) return dos_error::fail(regs, dos_error::accessDenied);
     listings_.removed(*file.folder, file.hostName);
     giveBack(file.drive, status.size);
+    const auto copy = std::find(copiedFiles_.begin(), copiedFiles_.end(), file.hostPath());
+    if (copy != copiedFiles_.end()) {
+        copiedFiles_.erase(copy);
+        --tally_.copied;
+        ++tally_.failed;
+    }
     return 0;
 }
 
@@ -188,7 +210,16 @@ void DosFiles::closeAll()
 {
     for (std::optional<OpenFile>& file : files_) {
         if (file && file->target == Target::hostFile) passGathered(*file);
+        // The program never closed it: it may not be whole.
+        if (file) ++tally_.failed;
         file.reset();
+    }
+}
+
+void DosFiles::breakTaken()
+{
+    for (std::optional<OpenFile>& file : files_) {
+        if (file) file->interrupted = true;
     }
 }
 

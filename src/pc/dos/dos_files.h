@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <filesystem>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "dos_drives.h"
 #include "dos_path.h"
+#include "file_tally.h"
 #include "folder_listings.h"
 #include "pc/host/host_folder.h"
 #include "pc/memory/memory.h"
@@ -51,6 +53,10 @@ public:
     // DOS's file table; 0 for a handle that is not open.
     uint32_t takenBytes(uint16_t handle) const;
 
+    // A break is being taken: the files open now are not whole copies.
+    void breakTaken();
+    const FileTally& tally() const { return tally_; }
+
 private:
     enum class Target { hostFile, console, nul, absentDevice };
     struct OpenFile {
@@ -62,11 +68,15 @@ private:
         // earlier pass: a failed file takes nothing more.
         std::vector<uint8_t> gathered;
         int hostError = 0;
+        bool refused = false;      // DOS took less than a write gave it
+        bool interrupted = false;  // a break came while it was open
+        std::filesystem::path hostPath;
     };
 
     bool readName(const platform::Registers& regs, std::string& name) const;
     OpenFile* openFile(uint16_t handle);
     uint16_t openHostFile(const HostFile& file, OpenFile& open);
+    uint16_t writeTo(OpenFile& file, platform::Registers& regs);
     uint16_t writeHostFile(OpenFile& file, platform::Registers& regs);
     static void passGathered(OpenFile& file);
     void giveBack(int drive, uint64_t bytes);
@@ -77,6 +87,9 @@ private:
     FolderListings listings_;
     std::array<std::optional<OpenFile>, handleLimit> files_;
     ConsoleWriter consoleWriter_;
+    FileTally tally_;
+    // The host files closed whole, so that a delete can take one back.
+    std::vector<std::filesystem::path> copiedFiles_;
 };
 
 }  // namespace pc

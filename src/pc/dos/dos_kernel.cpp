@@ -28,6 +28,7 @@ uint16_t DosKernel::handle(platform::Registers& regs)
 {
     if (breaks_.takeAtDosCall()) {
         // The Ctrl-C exit runs inside this call; when it returns, the call goes on.
+        files_.breakTaken();
         platform::Registers atBreak = regs;
         machine_.interrupt(0x23, atBreak);
     }
