@@ -99,7 +99,6 @@ uint16_t DosFiles::create(platform::Registers& regs)
         return dos_error::fail(regs, error);
     } else {
         listings_.added(*file.folder, file.hostName);
-        open.hostPath = file.hostPath();
     }
     files_[handle] = std::move(open);
     regs.ax = handle;
@@ -174,12 +173,7 @@ uint16_t DosFiles::close(platform::Registers& regs)
     const bool passed = file->hostError == 0;
     // The host may report a failed write only now; the file is closed anyway.
     const bool closed = !file->writer || file->writer->close() == 0;
-    if (passed && closed && !file->refused && !file->interrupted) {
-        ++tally_.copied;
-        if (!file->hostPath.empty()) copiedFiles_.push_back(file->hostPath);
-    } else {
-        ++tally_.failed;
-    }
+    ++(passed && closed && !file->refused && !file->interrupted ? tally_.copied : tally_.failed);
     files_[regs.bx].reset();
     return passed && closed ? 0 : dos_error::fail(regs, dos_error::writeFault);
 }
@@ -197,12 +191,6 @@ uint16_t DosFiles::remove(platform::Registers& regs)
     if (file.folder->remove(file.hostName) != 0) return dos_error::fail(regs, dos_error::accessDenied);
     listings_.removed(*file.folder, file.hostName);
     giveBack(file.drive, status.size);
-    const auto copy = std::find(copiedFiles_.begin(), copiedFiles_.end(), file.hostPath());
-    if (copy != copiedFiles_.end()) {
-        copiedFiles_.erase(copy);
-        --tally_.copied;
-        ++tally_.failed;
-    }
     return 0;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 #include <array>
-#include <filesystem>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -70,7 +69,6 @@ private:
         int hostError = 0;
         bool refused = false;      // DOS took less than a write gave it
         bool interrupted = false;  // a break came while it was open
-        std::filesystem::path hostPath;
     };
 
     bool readName(const platform::Registers& regs, std::string& name) const;
@@ -88,8 +86,6 @@ private:
     std::array<std::optional<OpenFile>, handleLimit> files_;
     ConsoleWriter consoleWriter_;
     FileTally tally_;
-    // The host files closed whole, so that a delete can take one back.
-    std::vector<std::filesystem::path> copiedFiles_;
 };
 
 }  // namespace pc
