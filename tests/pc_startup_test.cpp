@@ -49,6 +49,10 @@ TEST(Help, everyListedSettingIsAccepted)
         else if (row.name == "screen-log") args = {name + "=" + (dir / "screen.log").string()};
         else if (row.name == "color") args = {name + "=never"};
         else if (row.name == "free-space") args = {name + "=C:10"};
+        else if (row.name == "images") args = {name + "=list", "--into=" + dir.path().string()};
+        else if (row.name == "into" || row.name == "jobs" || row.name == "break-at-image") {
+            args = {"--images=list", "--into=" + dir.path().string(), name + "=2"};
+        }
         else if (row.name == "drive-a" || row.name == "drive-b") continue;  // images have tests of their own
         else ADD_FAILURE() << "no sample value for " << name << ": add one here";
         EXPECT_TRUE(pc::parseSettings(args, settings, error)) << name << ": " << error;
