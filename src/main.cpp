@@ -8,6 +8,7 @@
 #include "common/copy_settings.h"
 #include "driver/main_run.h"
 #include "driver/program_load.h"
+#include "pc/batch/batch_run.h"
 #include "pc/dos/break_state.h"
 #include "pc/host/console.h"
 #include "pc/host/host_process.h"
@@ -68,8 +69,18 @@ int main(int argc, char** argv)
         std::fputs(pc::versionText().c_str(), stdout);
         return 0;
     }
+    const CopySettings copy = copySettingsOf(settings.program);
+    const pc::ProgramEntry program = [copy](int programArgc, char** programArgv) {
+        loadProgram();
+        copySettings = copy;
+        runCopy(static_cast<int16_t>(programArgc), programArgv);
+    };
+    const bool batch = !settings.batch.imageList.empty();
+    // A batch shows no notice, as -q does.
+    if (batch) settings.dosArguments.insert(settings.dosArguments.begin(), "-q");
     std::string tail;
     if (!pc::buildCommandTail(settings.dosArguments, tail, error)) return startupError(error);
+    if (batch) return pc::runBatch(std::move(settings), tail, program);
     for (const std::string& hint : pc::dosArgumentHints(settings.machine.drives, pc::splitCommandTail(tail))) {
         std::fprintf(stderr, "%s\n", hint.c_str());
     }
@@ -81,15 +92,7 @@ int main(int argc, char** argv)
     settings.machine.presenter.hostTerminal = true;
     try {
         pc::Machine machine(std::move(settings.machine), console, keyboard, console);
-        const CopySettings program = copySettingsOf(settings.program);
-        const int status = machine.run(
-            [program](int programArgc, char** programArgv) {
-                loadProgram();
-                copySettings = program;
-                runCopy(static_cast<int16_t>(programArgc), programArgv);
-            },
-            tail);
-        return withConsoleFailure(status, console);
+        return withConsoleFailure(machine.run(program, tail), console);
     } catch (const std::exception& fault) {
         return startupError(std::string("the emulated PC stopped: ") + fault.what());
     }

@@ -40,6 +40,7 @@ while IFS= read -r example; do
     count=$((count + 1))
     rm -rf "$work/run" && mkdir -p "$work/run/out" "$work/run/OUT"
     cp "$work"/*.dsk "$work"/*.vhd "$work"/*.img "$work/run/"
+    printf 'games.dsk\ncoco.dsk\n' > "$work/run/list"
     status=0
     (cd "$work/run" && PATH="$work/bin:$PATH" sh -c "$example" < /dev/null > "$work/out.txt" 2> "$work/err.txt") || status=$?
     if [ "$status" -ne 0 ]; then

@@ -20,6 +20,8 @@ struct GeometryCase {
     uint8_t ch, cl, dh, bl;
 };
 
+void PrintTo(const GeometryCase& c, std::ostream* os) { *os << c.name; }
+
 class DriveParameters : public ::testing::TestWithParam<GeometryCase> {};
 
 TEST_P(DriveParameters, giveTheImagesTracksHeadsAndSectors)

@@ -176,6 +176,8 @@ struct ModeCase {
     Files expected;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+
 class FileKindModes : public FileKinds, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(FileKindModes, writeEachKindAsTheModeHasIt)
@@ -262,6 +264,8 @@ struct DamagedProgram {
     std::string listing;
     std::string problem;
 };
+
+void PrintTo(const DamagedProgram& c, std::ostream* os) { *os << c.name; }
 
 class DamagedPrograms : public FileKinds, public ::testing::WithParamInterface<DamagedProgram> {};
 

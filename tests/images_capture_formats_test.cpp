@@ -123,6 +123,8 @@ struct RoundTrip {
     const char* fileName;
 };
 
+void PrintTo(const RoundTrip& c, std::ostream* os) { *os << c.name; }
+
 class RoundTrips : public ::testing::TestWithParam<RoundTrip> {};
 
 TEST_P(RoundTrips, giveEverySectorInItsPlace)
@@ -188,6 +190,8 @@ struct DamageCase {
     SectorFault fault;
     std::optional<uint8_t> status;  // unset: the sector is not on the track at all
 };
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 class CaptureDamage : public ::testing::TestWithParam<std::tuple<DamageCase, const char*>> {};
 
@@ -265,6 +269,8 @@ struct MalformedCase {
     const char* fileName;
     const char* error;
 };
+
+void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
 
 class MalformedCapture : public ::testing::TestWithParam<MalformedCase> {};
 

@@ -44,6 +44,8 @@ struct GeometryCase {
     const char* note;
 };
 
+void PrintTo(const GeometryCase& c, std::ostream* os) { *os << c.name; }
+
 class HeaderlessGeometry : public ::testing::TestWithParam<GeometryCase> {};
 
 TEST_P(HeaderlessGeometry, isTakenFromTrack17AndNoted)

@@ -59,6 +59,10 @@ TEST(Help, everyListedSettingIsAccepted)
         else if (row.name.starts_with("drive-") || row.name.starts_with("volume-") || row.name.starts_with("hdb-offset-")) {
             continue;  // images have tests of their own
         }
+        else if (row.name == "images") args = {name + "=list", "--into=" + dir.path().string()};
+        else if (row.name == "into" || row.name == "jobs" || row.name == "break-at-image") {
+            args = {"--images=list", "--into=" + dir.path().string(), name + "=2"};
+        }
         else ADD_FAILURE() << "no sample value for " << name << ": add one here";
         EXPECT_TRUE(pc::parseSettings(args, settings, error)) << name << ": " << error;
     }

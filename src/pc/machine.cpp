@@ -112,6 +112,13 @@ int Machine::run(const ProgramEntry& program, const std::string& commandTail)
     return status;
 }
 
+Machine::FileCounts Machine::fileCounts() const
+{
+    const FileTally& files = files_.tally();
+    return FileCounts{files.copied, files.failed + static_cast<uint32_t>(disk_.readsGivenUp()) +
+                                        static_cast<uint32_t>(arena_.refusedAllocations())};
+}
+
 std::vector<std::string> splitCommandTail(const std::string& tail)
 {
     std::vector<std::string> words;

@@ -61,6 +61,16 @@ public:
     // splits it, and gives its exit status.
     int run(const ProgramEntry& program, const std::string& commandTail);
 
+    // What the machine saw of the program's files: DOS files written whole,
+    // and the failures it saw (DOS files not written whole, CoCo reads given
+    // up on, memory refused). A file the program skips without touching the
+    // disk (a damaged directory entry) is not among them.
+    struct FileCounts {
+        uint32_t copied = 0;
+        uint32_t failed = 0;
+    };
+    FileCounts fileCounts() const;
+
     Memory& ram() { return memory_; }
     DiskService& disk() { return disk_; }
     DosFiles& files() { return files_; }

@@ -75,7 +75,9 @@ bool loadImages(Settings& settings, std::string& error)
     for (size_t drive = 0; drive < settings.imagePaths.size(); ++drive) {
         const std::optional<std::string>& path = settings.imagePaths[drive];
         if (!path) {
-            if (settings.driveChoices[drive].volume != 0 || settings.driveChoices[drive].hdbOffsetSectors) {
+            // A batch puts each image of its list in drive A: with these choices.
+            const bool batchDrive = drive == 0 && !settings.batch.imageList.empty();
+            if (!batchDrive && (settings.driveChoices[drive].volume != 0 || settings.driveChoices[drive].hdbOffsetSectors)) {
                 error = std::string("--volume-") + static_cast<char>('a' + drive) + " and --hdb-offset-" +
                         static_cast<char>('a' + drive) + " need an image in the drive (--drive-" +
                         static_cast<char>('a' + drive) + ")";
@@ -280,6 +282,48 @@ bool applyStopAtWrite(Settings& settings, const std::string& value, std::string&
 }
 
 bool applyNoClobber(Settings& s, const std::string&, std::string&) { return s.machine.noClobber = true; }
+
+bool applyImages(Settings& settings, const std::string& value, std::string& error)
+{
+    if (value.empty()) {
+        error = "--images needs a file of image paths, or - for standard input";
+        return false;
+    }
+    settings.batch.imageList = value;
+    return true;
+}
+
+bool applyInto(Settings& settings, const std::string& value, std::string& error)
+{
+    if (value.empty()) {
+        error = "--into needs a folder";
+        return false;
+    }
+    settings.batch.into = value;
+    return true;
+}
+
+bool applyJobs(Settings& settings, const std::string& value, std::string& error)
+{
+    long jobs = 0;
+    if (!parseNumber(value, 10, jobs) || jobs < 1 || jobs > 1024) {
+        error = "--jobs=" + value + ": expected the number of images to run at once, 1 to 1024";
+        return false;
+    }
+    settings.batch.jobs = static_cast<unsigned>(jobs);
+    return true;
+}
+
+bool applyBreakAtImage(Settings& settings, const std::string& value, std::string& error)
+{
+    long image = 0;
+    if (!parseNumber(value, 10, image) || image < 1 || image > 0xFFFFFFF) {
+        error = "--break-at-image=" + value + ": expected the number of an image in the list, counted from 1";
+        return false;
+    }
+    settings.batch.breakAtImage = static_cast<uint32_t>(image);
+    return true;
+}
 bool applyHelp(Settings& s, const std::string&, std::string&) { return s.showHelp = true; }
 bool applyVersion(Settings& s, const std::string&, std::string&) { return s.showVersion = true; }
 
@@ -303,9 +347,12 @@ const SettingRow rows[] = {
     {"files", "dos|exact|auto", "what the copies hold: dos (default) the DOS text copy, LF as CR LF and 1Ah added; exact every byte as stored; auto per file, ASCII files as host text, BASIC programs as listings, the rest exact", applyFiles},
     {"line-end", "lf|crlf", "the line end that --files=auto writes (default lf)", applyLineEnd},
     {"list", "", "list the matching entries in Disk BASIC's DIR columns instead of copying them", applyList},
-
     {"no-clobber", "", "never replace a host file: an existing target is reported and skipped", applyNoClobber},
     {"stop-at-write", "N", "test aid: the process stops (SIGSTOP) before its N-th write to a host file", applyStopAtWrite},
+    {"images", "LIST", "run each image named in the file LIST (one a line, - for standard input) in drive A: of a machine of its own", applyImages},
+    {"into", "DIR", "with --images: drive C: of each image is DIR/NAME, its output DIR/NAME.log", applyInto},
+    {"jobs", "N", "with --images: N images at once (default: one per processor)", applyJobs},
+    {"break-at-image", "K", "test aid: with --images, Ctrl-C is pressed as image K starts", applyBreakAtImage},
     {"help", "", "show this help and exit", applyHelp},
     {"version", "", "show the version and exit", applyVersion},
 };
@@ -318,9 +365,38 @@ const SettingRow* findSetting(std::string_view name)
     return nullptr;
 }
 
+// Each image of a batch gets drive A: and C: of its own, and writes a log
+// of its own.
+bool checkBatch(const Settings& settings, std::string& error)
+{
+    const BatchSettings& batch = settings.batch;
+    if (batch.imageList.empty()) {
+        if (!batch.into.empty() || batch.jobs != 0 || batch.breakAtImage != 0) {
+            error = "--into, --jobs and --break-at-image go with --images=LIST";
+            return false;
+        }
+        return true;
+    }
+    if (batch.into.empty()) {
+        error = "--images needs --into=DIR, the folder for each image's files and log";
+    } else if (settings.machine.floppies[0]) {
+        error = "--drive-a cannot be given with --images: each image of the list goes in drive A:";
+    } else if (settings.cMounted) {
+        error = "--mount=C: cannot be given with --images: drive C: of each image is its folder in --into";
+    } else if (!settings.machine.presenter.screenLog.empty()) {
+        error = "--screen-log cannot be given with --images: the images would write one file at once";
+    } else {
+        return true;
+    }
+    return false;
+}
+
 bool finish(Settings& settings, std::string& error)
 {
     if (!loadImages(settings, error)) return false;
+    if (!checkBatch(settings, error)) return false;
+    // Each image of a batch mounts its own C: and sets the current directory on it.
+    if (!settings.batch.imageList.empty()) return true;
     if (!settings.cMounted && !settings.machine.drives.mount('C', std::filesystem::current_path(), error)) {
         return false;
     }

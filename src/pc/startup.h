@@ -20,10 +20,19 @@ struct ProgramChoices {
     bool list = false;
 };
 
+// A collection of images run one machine each (`--images`).
+struct BatchSettings {
+    std::string imageList;  // a file of image paths, one a line; "-" is standard input; empty: no batch
+    std::string into;       // the folder that gets a folder and a log per image
+    unsigned jobs = 0;      // images at once; 0: one per processor available
+    uint32_t breakAtImage = 0;  // test aid: Ctrl-C pressed as this image starts (from 1); 0: never
+};
+
 // What the start-up makes of the host command line.
 struct Settings {
     MachineConfig machine;
     ProgramChoices program;
+    BatchSettings batch;
     std::vector<std::string> dosArguments;
     bool showHelp = false;
     bool showVersion = false;

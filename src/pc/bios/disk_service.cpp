@@ -87,8 +87,14 @@ uint16_t DiskService::handle(platform::Registers& regs)
     case 0x00:
         regs.setAh(0);
         return 0;
-    case 0x02:
-        return readSectors(regs);
+    case 0x02: {
+        const std::array<uint8_t, 4> read{regs.dl(), regs.ch(), regs.cl(), regs.al()};
+        if (lastFailedRead_ && *lastFailedRead_ != read) ++readsGivenUp_;
+        const uint16_t flags = readSectors(regs);
+        lastFailedRead_.reset();
+        if (platform::carrySet(flags)) lastFailedRead_ = read;
+        return flags;
+    }
     case 0x08:
         return driveParameters(regs);
     default:

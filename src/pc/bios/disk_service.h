@@ -46,6 +46,10 @@ public:
     // How often each function (AH) has been called, for tests.
     int calls(uint8_t function) const;
 
+    // Reads given up on: a read that failed and was not asked again, as a
+    // program that retries asks the same read until it gives up.
+    int readsGivenUp() const { return readsGivenUp_ + (lastFailedRead_ ? 1 : 0); }
+
 private:
     uint16_t readSectors(platform::Registers& regs);
     uint16_t driveParameters(platform::Registers& regs);
@@ -59,6 +63,9 @@ private:
     std::map<uint8_t, int> calls_;
     DiskNotes notes_;
     std::bitset<256> noted_;
+    // Drive, track, first sector and count of the last read, when it failed.
+    std::optional<std::array<uint8_t, 4>> lastFailedRead_;
+    int readsGivenUp_ = 0;
 };
 
 }  // namespace pc

@@ -147,6 +147,7 @@ uint16_t DosFiles::create(platform::Registers& regs)
     if (!readName(regs, name)) return dos_error::fail(regs, dos_error::pathNotFound);
     if (uint16_t error = resolveFilePath(drives_, listings_, name, file, trouble)) {
         notes_.note("cannot create " + name + ": " + trouble);
+        ++tally_.failed;
         return dos_error::fail(regs, error);
     }
     uint16_t handle = firstHandle;
@@ -162,6 +163,7 @@ uint16_t DosFiles::create(platform::Registers& regs)
     } else if (!file.device.empty()) {
         open.target = Target::absentDevice;
     } else if (uint16_t error = openHostFile(name, file, open)) {
+        ++tally_.failed;
         return dos_error::fail(regs, error);
     } else {
         listings_.added(*file.folder, file.hostName);
@@ -236,8 +238,10 @@ bool DosFiles::finish(OpenFile& file)
     if (file.hostError == 0 && !file.cutOff) file.hostError = file.writer->commit(!neverReplace_, placed);
     if (file.hostError == 0 && !file.cutOff) {
         written_.push_back(placed);
+        ++tally_.copied;
         return true;
     }
+    ++tally_.failed;
     file.writer.reset();
     notPlaced_[file.hostPath] = file.taken;
     if (file.hostError == 0) return true;

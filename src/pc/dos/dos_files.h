@@ -11,6 +11,7 @@
 
 #include "dos_drives.h"
 #include "dos_path.h"
+#include "file_tally.h"
 #include "folder_listings.h"
 #include "pc/host/host_folder.h"
 #include "pc/host/host_notes.h"
@@ -78,6 +79,9 @@ public:
     // DOS's file table; 0 for a handle that is not open.
     uint32_t takenBytes(uint16_t handle) const;
 
+    // What became of the files made so far, for a batch's result line.
+    const FileTally& tally() const { return tally_; }
+
 private:
     enum class Target { hostFile, console, nul, absentDevice };
     struct OpenFile {
@@ -110,6 +114,7 @@ private:
     std::array<std::optional<OpenFile>, handleLimit> files_;
     ConsoleWriter consoleWriter_;
     HostNotes& notes_;
+    FileTally tally_;
     bool neverReplace_ = false;
     std::vector<std::pair<FileIdentity, std::string>> neverWrittenOver_;
     std::vector<FileIdentity> written_;

@@ -98,6 +98,7 @@ uint16_t MemoryArena::allocate(platform::Registers& regs)
         if (block->kind == lastBlock) break;
     }
     regs.bx = largest;
+    ++refused_;
     return dos_error::fail(regs, dos_error::insufficientMemory);
 }
 

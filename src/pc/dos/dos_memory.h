@@ -20,6 +20,9 @@ public:
     uint16_t allocate(platform::Registers& regs);  // 48h: BX paragraphs
     uint16_t release(platform::Registers& regs);   // 49h: ES the block
 
+    // The 48h calls refused for want of memory.
+    int refusedAllocations() const { return refused_; }
+
 private:
     struct ControlBlock {
         uint16_t segment;
@@ -37,6 +40,7 @@ private:
     Memory& memory_;
     uint16_t firstSegment_;
     uint32_t endSegment_;
+    int refused_ = 0;
 };
 
 }  // namespace pc

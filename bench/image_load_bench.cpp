@@ -1,0 +1,46 @@
+// Loading an image into the disk model, per format, from bytes in memory:
+// the work each image of a collection does before its machine runs.
+#include <benchmark/benchmark.h>
+
+#include "dmk_writer.h"
+#include "full_disk.h"
+#include "jvc_writer.h"
+#include "pc/images/image_format.h"
+#include "vdk_writer.h"
+
+namespace {
+
+void loadEach(benchmark::State& state, const std::vector<uint8_t>& bytes, const std::string& name)
+{
+    std::string error;
+    for (auto _ : state) {
+        std::optional<pc::LoadedImage> disk = pc::loadImage(bytes, name, error);
+        if (!disk) state.SkipWithError(error.c_str());
+        benchmark::DoNotOptimize(disk);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+
+const testdisk::DiskSides& sides()
+{
+    static const testdisk::DiskSides full{bench::fullDisk().sectors()};
+    return full;
+}
+
+void rawDump(benchmark::State& state) { loadEach(state, sides()[0], "full.dsk"); }
+void jvcWithStatusBytes(benchmark::State& state)
+{
+    loadEach(state, testdisk::writeJvc(sides(), {{18, 1, 1, 1, 1}, {}}), "full.jvc");
+}
+void vdk(benchmark::State& state) { loadEach(state, testdisk::writeVdk(sides()), "full.vdk"); }
+void dmkInterleaved(benchmark::State& state)
+{
+    loadEach(state, testdisk::writeDmk(sides(), {testdisk::DmkDensity::doubleDensity, 3, {}}), "full.dmk");
+}
+
+BENCHMARK(rawDump);
+BENCHMARK(jvcWithStatusBytes);
+BENCHMARK(vdk);
+BENCHMARK(dmkInterleaved);
+
+}  // namespace

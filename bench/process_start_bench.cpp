@@ -1,0 +1,95 @@
+// What one image costs besides its files: the binary started and ended
+// (--version, and a run on an empty disk), against the same run on a fresh
+// machine inside this process, as a batch does it.
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "coco_disk_builder.h"
+#include "driver/main_run.h"
+#include "driver/program_load.h"
+#include "pc/host/console.h"
+#include "pc/host/keyboard.h"
+#include "pc/images/image_format.h"
+#include "pc/host/host_notes.h"
+#include "pc/machine.h"
+#include "support/run_binary.h"
+
+namespace {
+
+void startBinary(benchmark::State& state, std::vector<std::string> args, const std::filesystem::path& folder)
+{
+    std::string binary = TROVALIX_BINARY;
+    std::vector<char*> argv{binary.data()};
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    for (auto _ : state) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::chdir(folder.c_str()) != 0 || !::freopen("/dev/null", "w", stdout)) ::_exit(126);
+            ::execv(binary.c_str(), argv.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the binary failed");
+    }
+}
+
+std::string emptyDisk(const testing_support::TempDir& dir)
+{
+    const std::string path = (dir / "empty.dsk").string();
+    testdisk::writeFile(path, testdisk::CocoDiskBuilder().sectors());
+    return path;
+}
+
+void versionOnly(benchmark::State& state)
+{
+    const testing_support::TempDir dir;
+    startBinary(state, {"--version"}, dir.path());
+}
+
+void emptyDiskRun(benchmark::State& state)
+{
+    const testing_support::TempDir dir;
+    startBinary(state, {"--drive-a=" + emptyDisk(dir), "-q", "A:", "C:"}, dir.path());
+}
+
+class SilentConsole : public pc::Console, public pc::HostNotes {
+public:
+    void write(int, std::span<const uint8_t>) override {}
+    void note(std::string_view) override {}
+};
+
+void emptyDiskInProcess(benchmark::State& state)
+{
+    const testing_support::TempDir dir;
+    const std::string image = emptyDisk(dir);
+    for (auto _ : state) {
+        std::string error;
+        pc::MachineConfig config;
+        std::optional<pc::LoadedImage> loaded = pc::loadImageFile(image, error);
+        if (loaded) config.floppies[0] = std::move(loaded->disk);
+        if (!config.drives.mount('C', dir.path().string(), error) || !config.drives.setCurrent("C:\\", error)) {
+            state.SkipWithError(error.c_str());
+        }
+        SilentConsole console;
+        pc::ScriptedKeys keys("");
+        pc::Machine machine(std::move(config), console, keys, console);
+        const int status = machine.run(
+            [](int argc, char** argv) {
+                loadProgram();
+                runCopy(static_cast<int16_t>(argc), argv);
+            },
+            "-q A: C:");
+        if (status != 0) state.SkipWithError("the run failed");
+    }
+}
+
+BENCHMARK(versionOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(emptyDiskRun)->Unit(benchmark::kMicrosecond);
+BENCHMARK(emptyDiskInProcess)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
