@@ -8,7 +8,7 @@
 #include "coco_disk_builder.h"
 #include "fuzz_machine.h"
 #include "pc/images/image_format.h"
-#include "pc/startup.h"
+#include "pc/startup/startup.h"
 
 namespace {
 

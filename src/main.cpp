@@ -15,8 +15,8 @@
 #include "pc/host/host_terminal.h"
 #include "pc/host/keyboard.h"
 #include "pc/machine.h"
-#include "pc/startup.h"
-#include "pc/startup_hints.h"
+#include "pc/startup/startup.h"
+#include "pc/startup/startup_hints.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The start-up's own command line: --help, --version and the settings table.
 #include <gtest/gtest.h>
 
-#include "pc/startup.h"
+#include "pc/startup/startup.h"
 #include "support/run_binary.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "pc/machine.h"
-#include "pc/startup.h"
+#include "pc/startup/startup.h"
 
 namespace pc {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "machine.h"
+#include "pc/machine.h"
 #include "pc/images/drive_image.h"
 
 namespace pc {
