@@ -150,17 +150,6 @@ std::unique_ptr<pc::HostFileWriter> MemoryFolder::createFile(const std::string& 
     return std::make_unique<MemoryWriter>(shared_from_this(), temporary, name);
 }
 
-int MemoryFolder::rename(const std::string& from, const std::string& to)
-{
-    call("rename");
-    auto entry = entries_.find(from);
-    if (entry == entries_.end()) return ENOENT;
-    Entry moved = entry->second;
-    entries_.erase(entry);
-    entries_[to] = moved;
-    return 0;
-}
-
 int MemoryFolder::remove(const std::string& name)
 {
     call("remove");

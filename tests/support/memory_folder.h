@@ -49,7 +49,6 @@ public:
     std::shared_ptr<pc::HostFolder> openFolder(const std::string& name) override;
     std::unique_ptr<pc::HostFileWriter> createFile(const std::string& name, pc::ReplacedFile& replaced,
                                                    int& error) override;
-    int rename(const std::string& from, const std::string& to) override;
     int remove(const std::string& name) override;
     std::string where() const override { return where_; }
 

@@ -67,7 +67,6 @@ public:
     // told in `replaced`; a folder, a link, a pipe or a device is refused
     // without being opened for good or followed.
     virtual std::unique_ptr<HostFileWriter> createFile(const std::string& name, ReplacedFile& replaced, int& error) = 0;
-    virtual int rename(const std::string& from, const std::string& to) = 0;
     // Removes the entry `name` itself, never what a link points to.
     virtual int remove(const std::string& name) = 0;
 

@@ -47,16 +47,17 @@ int placeWithoutReplacing(int folder, const std::string& from, const std::string
 
 class RealFileWriter : public HostFileWriter {
 public:
-    // `folder` is the writer's own handle of the folder, so the temporary
-    // file is removed from where it was made whatever happens to the names.
-    RealFileWriter(UniqueFd folder, std::string temporary, std::string name, UniqueFd fd)
+    // `folder` is the handle of the folder, held by the writer too, so the
+    // temporary file is removed from where it was made whatever happens to
+    // the names.
+    RealFileWriter(std::shared_ptr<const UniqueFd> folder, std::string temporary, std::string name, UniqueFd fd)
         : folder_(std::move(folder)), temporary_(std::move(temporary)), name_(std::move(name)), fd_(std::move(fd))
     {
     }
 
     ~RealFileWriter() override
     {
-        if (!temporary_.empty()) forgetTemporaryFile(folder_.get(), temporary_, true);
+        if (!temporary_.empty()) forgetTemporaryFile(folder_->get(), temporary_, true);
     }
 
     int write(std::span<const uint8_t> bytes) override
@@ -80,16 +81,17 @@ public:
         if (::fstat(fd_.get(), &file) != 0) return errno;
         const int fd = fd_.release();
         if (::close(fd) != 0 && errno != EINTR) return errno;
-        const int error = replace ? (::renameat(folder_.get(), temporary_.c_str(), folder_.get(), name_.c_str()) == 0 ? 0 : errno)
-                                  : placeWithoutReplacing(folder_.get(), temporary_, name_);
-        forgetTemporaryFile(folder_.get(), temporary_, error != 0);
+        const int folder = folder_->get();
+        const int error = replace ? (::renameat(folder, temporary_.c_str(), folder, name_.c_str()) == 0 ? 0 : errno)
+                                  : placeWithoutReplacing(folder, temporary_, name_);
+        forgetTemporaryFile(folder, temporary_, error != 0);
         temporary_.clear();
         placed = identityOf(file);
         return error;
     }
 
 private:
-    UniqueFd folder_;
+    std::shared_ptr<const UniqueFd> folder_;
     std::string temporary_;
     std::string name_;
     UniqueFd fd_;
@@ -100,7 +102,7 @@ public:
     // `root` is the drive's root folder; `fromRoot` the path of this folder
     // below it, as DOS walked it.
     RealFolder(std::shared_ptr<const UniqueFd> root, std::string fromRoot, UniqueFd fd)
-        : root_(std::move(root)), fromRoot_(std::move(fromRoot)), fd_(std::move(fd))
+        : root_(std::move(root)), fromRoot_(std::move(fromRoot)), fd_(std::make_shared<const UniqueFd>(std::move(fd)))
     {
     }
 
@@ -108,7 +110,7 @@ public:
     {
         std::vector<std::string> names;
         // A folder that cannot be read lists nothing: no name in it matches.
-        const int listing = ::openat(fd_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int listing = ::openat(fd_->get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (listing < 0) return names;
         DIR* folder = ::fdopendir(listing);
         if (folder == nullptr) {
@@ -126,7 +128,7 @@ public:
     EntryStatus status(const std::string& name) override
     {
         struct stat entry {};
-        if (::fstatat(fd_.get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) return {};
+        if (::fstatat(fd_->get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) return {};
         if (S_ISREG(entry.st_mode)) return {EntryKind::file, static_cast<uint64_t>(entry.st_size)};
         if (S_ISDIR(entry.st_mode)) return {EntryKind::folder, 0};
         if (S_ISLNK(entry.st_mode)) return {EntryKind::link, 0};
@@ -151,7 +153,7 @@ public:
     std::unique_ptr<HostFileWriter> createFile(const std::string& name, ReplacedFile& replaced, int& error) override
     {
         mode_t mode = 0666;
-        UniqueFd old(::openat(fd_.get(), name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        UniqueFd old(::openat(fd_->get(), name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat file {};
         if (old.get() < 0 && errno != ENOENT) {
             error = errno;
@@ -165,28 +167,24 @@ public:
             replaced = {true, static_cast<uint64_t>(file.st_size), identityOf(file)};
             mode = file.st_mode & 0777;
         }
-        UniqueFd folder(::fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0));
         std::string temporary;
-        UniqueFd fd(folder.get() < 0 ? -1 : createTemporaryFile(folder.get(), mode, temporary));
+        UniqueFd fd(createTemporaryFile(fd_->get(), mode, temporary));
         if (fd.get() < 0) {
             error = errno;
             return nullptr;
         }
         if (replaced.exists) ::fchmod(fd.get(), mode);
-        return std::make_unique<RealFileWriter>(std::move(folder), std::move(temporary), name, std::move(fd));
+        return std::make_unique<RealFileWriter>(fd_, std::move(temporary), name, std::move(fd));
     }
 
-    int rename(const std::string& from, const std::string& to) override
-    {
-        return ::renameat(fd_.get(), from.c_str(), fd_.get(), to.c_str()) == 0 ? 0 : errno;
-    }
+    int remove(const std::string& name) override { return ::unlinkat(fd_->get(), name.c_str(), 0) == 0 ? 0 : errno; }
 
-    int remove(const std::string& name) override { return ::unlinkat(fd_.get(), name.c_str(), 0) == 0 ? 0 : errno; }
-
+    // Asked at every DOS create, and the same for the folder's life: the
+    // host is asked once.
     std::string where() const override
     {
-        const std::string path = descriptorPath(fd_.get());
-        return path.empty() ? fromRoot_ : path;
+        if (where_.empty()) where_ = descriptorPath(fd_->get());
+        return where_.empty() ? fromRoot_ : where_;
     }
 
 private:
@@ -195,7 +193,7 @@ private:
     bool insideRoot(const std::string& name, std::string& path) const
     {
         char target[4096];
-        const ssize_t n = ::readlinkat(fd_.get(), name.c_str(), target, sizeof target);
+        const ssize_t n = ::readlinkat(fd_->get(), name.c_str(), target, sizeof target);
         if (n <= 0 || target[0] != '/' || static_cast<size_t>(n) == sizeof target) return false;
         const std::string root = descriptorPath(root_->get()) + "/";
         const std::string_view link(target, static_cast<size_t>(n));
@@ -233,7 +231,8 @@ private:
 
     std::shared_ptr<const UniqueFd> root_;
     std::string fromRoot_;
-    UniqueFd fd_;
+    std::shared_ptr<const UniqueFd> fd_;
+    mutable std::string where_;
 };
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "temporary_files.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <array>
@@ -25,25 +24,6 @@ struct Slot {
 std::array<Slot, slotCount> slots;
 std::atomic<unsigned> nameCounter{0};
 
-// The terminating signals are held off while a slot and the file it names
-// change together, so the handler sees either both or neither.
-class TerminatingSignalsHeld {
-public:
-    TerminatingSignalsHeld()
-    {
-        sigset_t held;
-        sigemptyset(&held);
-        for (int number : {SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, number);
-        sigprocmask(SIG_BLOCK, &held, &saved_);
-    }
-    ~TerminatingSignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
-    TerminatingSignalsHeld(const TerminatingSignalsHeld&) = delete;
-    TerminatingSignalsHeld& operator=(const TerminatingSignalsHeld&) = delete;
-
-private:
-    sigset_t saved_{};
-};
-
 Slot* freeSlot()
 {
     for (Slot& slot : slots) {
@@ -54,9 +34,11 @@ Slot* freeSlot()
 
 }  // namespace
 
+// A slot names its file before the file exists and until after it is gone
+// or renamed, so the handler of a terminating signal, whenever it comes,
+// removes the file or a name that is not there; no signal need be held off.
 int createTemporaryFile(int folderFd, mode_t mode, std::string& name)
 {
-    TerminatingSignalsHeld held;
     Slot* slot = freeSlot();
     if (slot == nullptr) {
         errno = EMFILE;
@@ -65,18 +47,18 @@ int createTemporaryFile(int folderFd, mode_t mode, std::string& name)
     // A leading dot: no DOS name can match it, so DOS never sees the file.
     for (;;) {
         name = ".trovalix-" + std::to_string(::getpid()) + "-" + std::to_string(nameCounter++) + ".tmp";
-        const int fd = ::openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) return -1;
         std::strncpy(slot->name, name.c_str(), nameSize - 1);
         slot->folder.store(folderFd);
-        return fd;
+        const int fd = ::openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0) return fd;
+        // Not ours: a name the handler must leave alone.
+        slot->folder.store(-1);
+        if (errno != EEXIST) return -1;
     }
 }
 
 void forgetTemporaryFile(int folderFd, const std::string& name, bool remove)
 {
-    TerminatingSignalsHeld held;
     if (remove) ::unlinkat(folderFd, name.c_str(), 0);
     for (Slot& slot : slots) {
         if (slot.folder.load() == folderFd && name == slot.name) slot.folder.store(-1);
