@@ -107,8 +107,10 @@ round() {
                 tools=${tools/c /}
                 continue
             fi
-            # A batch over the mixed corpus ends with its highest status: damaged disks give 2, no image 3.
-            [[ $tool == [gi] && $status == 3 ]] || [[ $tool == [hj] ]] || die "($tool) ended with status $status"
+            # A batch over the mixed corpus ends with its highest status: damaged disks give 2, no image 3;
+            # an empty disk matches no file, which is status 2.
+            [[ $tool == [gi] && $status == 3 ]] || [[ $tool == [hj] ]] || [[ $tool == e && $status == 2 ]] ||
+                die "($tool) ended with status $status"
         fi
         (( round == 0 )) && continue
         times[$tool]+="$micros "

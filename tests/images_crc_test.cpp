@@ -1,6 +1,7 @@
 // The controller's CRC over ID and data fields.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,21 @@ TEST(Crc, aFieldFollowedByItsCrcGivesZero)
     field.push_back(static_cast<uint8_t>(crc >> 8));
     field.push_back(static_cast<uint8_t>(crc));
     EXPECT_EQ(pc::crcCcitt(field), 0);
+}
+
+// Runs of bytes go four at a time; every length and start value must give
+// what the byte-by-byte CRC gives.
+TEST(Crc, runsOfAnyLengthAgreeWithTheCrcOfEachByte)
+{
+    std::vector<uint8_t> bytes(300);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 37 + (i >> 3) * 11);
+    for (uint16_t start : {pc::crcInitial, uint16_t{0}, uint16_t{0x1D0F}}) {
+        for (size_t length = 0; length <= bytes.size(); ++length) {
+            uint16_t expected = start;
+            for (size_t i = 0; i < length; ++i) expected = pc::crcCcitt(bytes[i], expected);
+            ASSERT_EQ(pc::crcCcitt(std::span(bytes).first(length), start), expected) << length << " from " << start;
+        }
+    }
 }
 
 }  // namespace

@@ -43,8 +43,7 @@ uint16_t fieldCrc(const std::vector<uint8_t>& field, size_t count, bool mfm)
     if (mfm) {
         for (int i = 0; i < 3; ++i) crc = crcCcitt(mfmSyncByte, crc);
     }
-    for (size_t i = 0; i < count; ++i) crc = crcCcitt(field[i], crc);
-    return crc;
+    return crcCcitt(std::span(field).first(count), crc);
 }
 
 int rank(const Sector& sector)

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -33,9 +34,29 @@ inline uint16_t crcCcitt(uint8_t byte, uint16_t crc)
     return static_cast<uint16_t>((crc << 8) ^ crc_detail::byteTable[static_cast<uint8_t>((crc >> 8) ^ byte)]);
 }
 
+// Four bytes a step: table k holds a byte's CRC followed by k zero bytes,
+// so the four lookups of a step do not wait on one another.
+inline constexpr std::array<std::array<uint16_t, 256>, 4> sliceTables = [] {
+    std::array<std::array<uint16_t, 256>, 4> tables{};
+    tables[0] = crc_detail::byteTable;
+    for (size_t k = 1; k < tables.size(); ++k) {
+        for (size_t value = 0; value < 256; ++value) {
+            const uint16_t before = tables[k - 1][value];
+            tables[k][value] = static_cast<uint16_t>((before << 8) ^ crc_detail::byteTable[before >> 8]);
+        }
+    }
+    return tables;
+}();
+
 inline uint16_t crcCcitt(std::span<const uint8_t> bytes, uint16_t crc = crcInitial)
 {
-    for (uint8_t byte : bytes) crc = crcCcitt(byte, crc);
+    size_t i = 0;
+    for (; i + 4 <= bytes.size(); i += 4) {
+        crc = static_cast<uint16_t>(sliceTables[3][static_cast<uint8_t>((crc >> 8) ^ bytes[i])] ^
+                                    sliceTables[2][static_cast<uint8_t>(crc ^ bytes[i + 1])] ^
+                                    sliceTables[1][bytes[i + 2]] ^ sliceTables[0][bytes[i + 3]]);
+    }
+    for (; i < bytes.size(); ++i) crc = crcCcitt(bytes[i], crc);
     return crc;
 }
 

@@ -135,7 +135,7 @@ void readData(const FieldBytes& field, Sector& sector)
     for (size_t i = 0; i < length; ++i) sector.data[i] = field[1 + i];
     if (field[0] == deletedDataMark) {
         sector.readStatus = sector_status::notFound;
-    } else if (field.crcOver(1 + length) != field.storedCrc(1 + length)) {
+    } else if (crcCcitt(sector.data, field.crcOver(1)) != field.storedCrc(1 + length)) {
         sector.readStatus = sector_status::dataError;
     }
 }
