@@ -1,21 +1,13 @@
 #include "cell_decoder.h"
 
 #include "crc.h"
+#include "field_marks.h"
 
 namespace pc {
 
 namespace {
 
-constexpr uint8_t idMark = 0xFE;
-constexpr uint8_t dataMark = 0xFB;
-constexpr uint8_t deletedDataMark = 0xF8;
-constexpr uint8_t mfmSyncByte = 0xA1;
 constexpr uint16_t mfmSyncCells = 0x4489;
-constexpr size_t idFieldBytes = 7;  // mark, C, H, R, N, CRC high, CRC low
-// How far past the ID field's CRC a controller waits for the data mark, in
-// bytes (as in DMK images).
-constexpr size_t mfmDataMarkWindow = 43;
-constexpr size_t fmDataMarkWindow = 30;
 
 // Clock and data interleaved, clock cell first, most significant bit first.
 constexpr uint16_t fmCells(uint8_t clock, uint8_t data)

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "crc.h"
+#include "field_marks.h"
 
 namespace pc {
 
@@ -35,15 +36,6 @@ constexpr uint8_t flagIgnoreDensity = 0x80;
 constexpr uint16_t pointerDoubleDensity = 0x8000;
 constexpr uint16_t pointerOffsetMask = 0x3FFF;
 
-constexpr uint8_t idMark = 0xFE;
-constexpr uint8_t dataMark = 0xFB;
-constexpr uint8_t deletedDataMark = 0xF8;
-constexpr uint8_t mfmSync = 0xA1;
-constexpr size_t idFieldBytes = 7;  // mark, C, H, R, N, CRC high, CRC low
-// How far past the ID field's CRC a controller waits for the data mark, in
-// bytes, before it gives up: the gap, its sync bytes and some slack.
-constexpr size_t mfmDataMarkWindow = 43;
-constexpr size_t fmDataMarkWindow = 30;
 
 struct DmkHeader {
     unsigned tracks = 0;
@@ -103,7 +95,7 @@ struct FieldBytes {
     {
         uint16_t crc = crcInitial;
         if (doubleDensity) {
-            for (int i = 0; i < 3; ++i) crc = crcCcitt(mfmSync, crc);
+            for (int i = 0; i < 3; ++i) crc = crcCcitt(mfmSyncByte, crc);
         }
         for (size_t i = 0; i < count; ++i) crc = crcCcitt((*this)[i], crc);
         return crc;
@@ -118,7 +110,7 @@ std::optional<FieldBytes> findDataField(const FieldBytes& afterId)
 {
     const size_t window = afterId.doubleDensity ? mfmDataMarkWindow : fmDataMarkWindow;
     for (size_t i = 0; i < window && afterId.holds(i + 1); ++i) {
-        const bool synced = !afterId.doubleDensity || (i > 0 && afterId[i - 1] == mfmSync);
+        const bool synced = !afterId.doubleDensity || (i > 0 && afterId[i - 1] == mfmSyncByte);
         if (synced && isDataMark(afterId[i])) return afterId.from(i);
     }
     return std::nullopt;

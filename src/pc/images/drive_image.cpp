@@ -22,8 +22,6 @@ namespace pc {
 
 namespace {
 
-constexpr uint64_t directoryTrack = 17;
-constexpr uint64_t trackSectors = 18;
 constexpr int driveGranules = 68;
 
 struct OpenImage {
@@ -53,11 +51,11 @@ bool directoryAt(const OpenImage& image, uint64_t track17)
 
 uint64_t hdbTrack17(const HdbLayout& layout, uint64_t drive)
 {
-    return layout.driveStart(drive) + directoryTrack * trackSectors * hdbSectorBytes;
+    return layout.driveStart(drive) + rsdosDirectoryTrack * rsdosSectorsPerTrack * hdbSectorBytes;
 }
 
 // Sides alternate per cylinder.
-uint64_t doubleSidedTrack17(uint64_t side) { return (directoryTrack * 2 + side) * trackSectors * rsdosSectorBytes; }
+uint64_t doubleSidedTrack17(uint64_t side) { return (rsdosDirectoryTrack * 2 + side) * rsdosSectorsPerTrack * rsdosSectorBytes; }
 
 std::optional<FloppyDisk> hdbVolume(const OpenImage& image, const HdbLayout& layout, int volume, std::string& error)
 {

@@ -8,10 +8,7 @@ namespace pc {
 
 namespace {
 
-constexpr size_t sectorBytes = 256;
-constexpr size_t sectorsPerTrack = 18;
-constexpr size_t trackBytes = sectorBytes * sectorsPerTrack;
-constexpr unsigned directoryTrack = 17;
+constexpr size_t trackBytes = rsdosSectorBytes * rsdosSectorsPerTrack;
 
 // Track counts a CoCo drive had; a side of any other count is no drive's.
 constexpr std::array driveTracks{35u, 40u, 80u};
@@ -28,8 +25,8 @@ bool isDriveTracks(unsigned tracks)
 // track does not.
 bool soundDirectoryTrack(std::span<const uint8_t> data, unsigned tracks, unsigned sides)
 {
-    const size_t start = (directoryTrack * sides * sectorsPerTrack + rsdosDirectoryFirstSector - 1) * sectorBytes;
-    return holdsRsdosDirectory(data.subspan(start, rsdosDirectorySectors * sectorBytes), static_cast<int>(2 * (tracks - 1)));
+    const size_t start = (rsdosDirectoryTrack * sides * rsdosSectorsPerTrack + rsdosDirectoryFirstSector - 1) * rsdosSectorBytes;
+    return holdsRsdosDirectory(data.subspan(start, rsdosDirectorySectors * rsdosSectorBytes), static_cast<int>(2 * (tracks - 1)));
 }
 
 std::string describe(unsigned tracks, unsigned sides)

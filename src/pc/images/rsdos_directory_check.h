@@ -9,6 +9,8 @@ namespace pc {
 // holds what Disk BASIC writes there is the disk's.
 constexpr size_t rsdosDirectorySectors = 10;  // sector 2, the granule table, and the directory in 3 to 11
 constexpr size_t rsdosSectorBytes = 256;
+constexpr size_t rsdosSectorsPerTrack = 18;
+constexpr size_t rsdosDirectoryTrack = 17;
 constexpr size_t rsdosDirectoryFirstSector = 2;
 
 // True when `sectors` (sectors 2 to 11 of a track 17) hold a sound granule
