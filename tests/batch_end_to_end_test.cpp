@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST_F(Batch, AFullDriveCountsTheFileItDeletedAsFailed)
+TEST_F(Batch, AFullDriveCountsTheFileItCouldNotFinishAsFailed)
 {
     const std::vector<std::string> paths = writeImages({{"one.dsk", disk(1).sectors(), 2, 1, 1}});
     const BinaryRun run = batch({"--free-space=C:2"});
