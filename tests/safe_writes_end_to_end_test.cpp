@@ -95,6 +95,33 @@ INSTANTIATE_TEST_SUITE_P(, SignalDuringAWrite,
                                            SignalCase{"SIGQUIT", SIGQUIT}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Two runs into one folder: the first stops half-way through BIG.DAT while
+// the second writes all of its own; when the first goes on, the file is the
+// whole of one of them (the last to finish), never a mix, and no temporary
+// is left.
+TEST_F(SafeWrites, twoRunsIntoOneFolderEachLeaveWholeFiles)
+{
+    testdisk::CocoDiskBuilder first;
+    first.addFile("FIRST", "TXT", pattern(100));
+    first.addFile("BIG", "DAT", pattern(150000, 1));
+    testdisk::CocoDiskBuilder second;
+    second.addFile("BIG", "DAT", pattern(150000, 2));
+    testdisk::writeFile((dir_ / "second.dsk").string(), second.sectors());
+    RunSetup setup;
+    setup.whenStopped = [&] {
+        const BinaryRun other = runTrovalix(
+            {"--drive-a=" + (dir_ / "second.dsk").string(), "--mount=C:" + out().string(), "-q", "A:", "C:"},
+            dir_.path());
+        EXPECT_EQ(other.status, 0) << other.out;
+        EXPECT_EQ(readHostFile(out() / "BIG.DAT"), asDosText(pattern(150000, 2))) << "the second run's whole file";
+        return 0;
+    };
+    const BinaryRun r = run(first, {"--stop-at-write=3", "-q", "A:", "C:"}, setup);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(outputFiles(), (std::map<std::string, Bytes>{{"FIRST.TXT", asDosText(pattern(100))},
+                                                           {"BIG.DAT", asDosText(pattern(150000, 1))}}));
+}
+
 TEST_F(SafeWrites, aHardLinkToAFileOutsideIsReplacedNeverWrittenThrough)
 {
     fs::create_directory(dir_ / "outside");
