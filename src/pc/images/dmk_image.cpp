@@ -36,7 +36,6 @@ constexpr uint8_t flagIgnoreDensity = 0x80;
 constexpr uint16_t pointerDoubleDensity = 0x8000;
 constexpr uint16_t pointerOffsetMask = 0x3FFF;
 
-
 struct DmkHeader {
     unsigned tracks = 0;
     size_t trackLength = 0;
