@@ -6,7 +6,6 @@
 
 #include <csignal>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +15,7 @@
 #include "platform/bios.h"
 #include "platform/file_stream.h"
 #include "platform/runtime.h"
+#include "support/dos_calls.h"
 #include "support/run_binary.h"
 #include "support/test_machine.h"
 
@@ -27,10 +27,7 @@ using testing_support::TempDir;
 using testing_support::TestMachine;
 using Bytes = std::vector<uint8_t>;
 
-struct Result {
-    bool carry;
-    uint16_t ax;
-};
+using Result = testing_support::DosResult;
 
 class DosFiles : public ::testing::Test {
 protected:
@@ -39,21 +36,9 @@ protected:
         return testing_support::configWithFolder(dir_.path().string(), freeBytes);
     }
 
-    // Puts `text` into the program's data and points DS:DX at it.
     static Result call(uint8_t function, const std::string& text, uint16_t bx = 0, uint16_t cx = 0)
     {
-        static platform::FarPtr buffer;
-        buffer = platform::programData(static_cast<uint16_t>(text.size() + 1));
-        std::span<uint8_t> into = platform::farSpan(buffer, static_cast<uint32_t>(text.size() + 1));
-        std::memcpy(into.data(), text.c_str(), text.size() + 1);
-        platform::Registers regs;
-        regs.setAh(function);
-        regs.bx = bx;
-        regs.cx = cx;
-        regs.ds = buffer.segment;
-        regs.dx = buffer.offset;
-        const bool carry = platform::carrySet(platform::int86(0x21, regs));
-        return {carry, regs.ax};
+        return testing_support::dosCall(function, text, bx, cx);
     }
 
     static Result create(const std::string& name) { return call(0x3C, name); }

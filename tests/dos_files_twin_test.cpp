@@ -2,13 +2,8 @@
 // that a real folder cannot show on cue, at any host call a test chooses.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
-#include "platform/bios.h"
-#include "platform/file_stream.h"
-#include "platform/pc.h"
-#include "platform/runtime.h"
 #include "platform/runtime_state.h"
+#include "support/dos_calls.h"
 #include "support/memory_folder.h"
 #include "support/test_machine.h"
 
@@ -21,10 +16,7 @@ constexpr uint16_t pathNotFound = 0x03;
 constexpr uint16_t accessDenied = 0x05;
 constexpr uint16_t writeFault = 0x1D;
 
-struct Result {
-    bool carry;
-    uint16_t ax;
-};
+using Result = testing_support::DosResult;
 
 // C: on an in-memory folder with SUB\, and a folder outside the drive that
 // nothing DOS does may ever reach.
@@ -45,19 +37,10 @@ protected:
 
     static Result call(uint8_t function, const std::string& text, uint16_t bx = 0, uint16_t cx = 0)
     {
-        // The data segment is the test's own: each call starts it afresh.
+        // The data segment is the test's own: each call starts it afresh,
+        // so a thousand writes do not fill it.
         platform::resetDataSegment();
-        const platform::FarPtr buffer = platform::programData(static_cast<uint16_t>(text.size() + 1));
-        std::span<uint8_t> into = platform::farSpan(buffer, static_cast<uint32_t>(text.size() + 1));
-        std::memcpy(into.data(), text.c_str(), text.size() + 1);
-        platform::Registers regs;
-        regs.setAh(function);
-        regs.bx = bx;
-        regs.cx = cx;
-        regs.ds = buffer.segment;
-        regs.dx = buffer.offset;
-        const bool carry = platform::carrySet(platform::int86(0x21, regs));
-        return {carry, regs.ax};
+        return testing_support::dosCall(function, text, bx, cx);
     }
 
     // Creates, writes and closes `name`; the first refusal, or all clear.
