@@ -87,14 +87,7 @@ protected:
         return runTrovalix(args, dir_.path());
     }
 
-    Files outputFiles() const
-    {
-        Files files;
-        for (const fs::directory_entry& entry : fs::directory_iterator(out())) {
-            files[entry.path().filename().string()] = readHostFile(entry.path());
-        }
-        return files;
-    }
+    Files outputFiles() const { return testing_support::folderFiles(out()); }
 
     TempDir dir_;
 };

@@ -48,14 +48,7 @@ protected:
         return runTrovalix(args, dir_.path(), setup);
     }
 
-    std::map<std::string, Bytes> outputFiles() const
-    {
-        std::map<std::string, Bytes> files;
-        for (const fs::directory_entry& entry : fs::directory_iterator(out())) {
-            files[entry.path().filename().string()] = readHostFile(entry.path());
-        }
-        return files;
-    }
+    std::map<std::string, Bytes> outputFiles() const { return testing_support::folderFiles(out()); }
 
     TempDir dir_;
 };

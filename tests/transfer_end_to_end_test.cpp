@@ -52,14 +52,7 @@ protected:
     }
 
     // Every file of the output folder with its content.
-    std::map<std::string, Bytes> outputFiles() const
-    {
-        std::map<std::string, Bytes> files;
-        for (const fs::directory_entry& entry : fs::directory_iterator(out())) {
-            files[entry.path().filename().string()] = readHostFile(entry.path());
-        }
-        return files;
-    }
+    std::map<std::string, Bytes> outputFiles() const { return testing_support::folderFiles(out()); }
 
     TempDir dir_;
 };

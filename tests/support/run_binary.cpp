@@ -151,4 +151,13 @@ std::vector<uint8_t> readHostFile(const std::filesystem::path& path)
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
+std::map<std::string, std::vector<uint8_t>> folderFiles(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::vector<uint8_t>> files;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder)) {
+        files[entry.path().filename().string()] = readHostFile(entry.path());
+    }
+    return files;
+}
+
 }  // namespace testing_support

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,5 +53,8 @@ private:
 
 // The whole content of a host file.
 std::vector<uint8_t> readHostFile(const std::filesystem::path& path);
+
+// Every file of `folder`, by name, with its content.
+std::map<std::string, std::vector<uint8_t>> folderFiles(const std::filesystem::path& folder);
 
 }  // namespace testing_support
