@@ -4,6 +4,7 @@
 
 #include "coco_disk_builder.h"
 #include "pc/images/crc.h"
+#include "pc/images/field_marks.h"
 #include "track_cells.h"
 
 namespace testdisk {
@@ -16,10 +17,6 @@ constexpr uint8_t flagSingleSided = 0x10;
 constexpr uint8_t flagSingleDensity = 0x40;
 constexpr uint8_t sizeCode = 1;
 
-constexpr uint8_t idMark = 0xFE;
-constexpr uint8_t dataMark = 0xFB;
-constexpr uint8_t deletedDataMark = 0xF8;
-constexpr uint8_t mfmSync = 0xA1;
 
 // Gaps of a double-density track; the single-density ones are kept short so
 // that 18 sectors of 256 bytes fit a DMK track even with doubled bytes.
@@ -49,8 +46,8 @@ public:
     {
         uint16_t crc = pc::crcInitial;
         if (mfm_) {
-            put(mfmSync, 3);
-            for (int i = 0; i < 3; ++i) crc = pc::crcCcitt(mfmSync, crc);
+            put(pc::mfmSyncByte, 3);
+            for (int i = 0; i < 3; ++i) crc = pc::crcCcitt(pc::mfmSyncByte, crc);
         }
         const size_t markAt = bytes_.size();
         put(mark);
@@ -91,7 +88,7 @@ TrackImage writeTrack(const DiskSides& sides, int cylinder, int head, const DmkO
         track.put(0x00, gaps.beforeId);
         const uint8_t idField[] = {static_cast<uint8_t>(cylinder), static_cast<uint8_t>(head), static_cast<uint8_t>(id),
                                    sizeCode};
-        const size_t markAt = track.field(idMark, idField, sizeof idField, fault == SectorFault::badIdCrc);
+        const size_t markAt = track.field(pc::idMark, idField, sizeof idField, fault == SectorFault::badIdCrc);
         uint16_t pointer = static_cast<uint16_t>(pointerTableBytes + markAt);
         if (fault == SectorFault::pointerPastTrack) pointer = static_cast<uint16_t>(trackLength + 0x10);
         image.pointers.push_back(static_cast<uint16_t>(pointer | (mfm ? pointerDoubleDensity : 0)));
@@ -100,7 +97,7 @@ TrackImage writeTrack(const DiskSides& sides, int cylinder, int head, const DmkO
         if (fault == SectorFault::noDataMark) {
             track.put(gaps.filler, (mfm ? 3 : 0) + 1 + sectorSize + 2);
         } else {
-            track.field(fault == SectorFault::deletedData ? deletedDataMark : dataMark,
+            track.field(fault == SectorFault::deletedData ? pc::deletedDataMark : pc::dataMark,
                         sectorData(sides, cylinder, head, id), sectorSize, fault == SectorFault::badDataCrc);
         }
         track.put(gaps.filler, gaps.afterData);

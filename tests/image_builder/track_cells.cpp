@@ -4,16 +4,13 @@
 
 #include "coco_disk_builder.h"
 #include "pc/images/crc.h"
+#include "pc/images/field_marks.h"
 
 namespace testdisk {
 
 namespace {
 
 constexpr size_t mfmCellsPerRevolution = 100000;
-constexpr uint8_t idMark = 0xFE;
-constexpr uint8_t dataMark = 0xFB;
-constexpr uint8_t deletedDataMark = 0xF8;
-constexpr uint8_t mfmSync = 0xA1;
 constexpr uint8_t fmMarkClock = 0xC7;
 
 struct Gaps {
@@ -56,7 +53,7 @@ public:
         if (!fm_) {
             for (int i = 0; i < 3; ++i) {
                 mfmSyncByte();
-                crc = pc::crcCcitt(mfmSync, crc);
+                crc = pc::crcCcitt(pc::mfmSyncByte, crc);
             }
         }
         byte(mark, fmMarkClock);
@@ -104,13 +101,13 @@ std::vector<uint8_t> trackCells(const DiskSides& sides, int cylinder, int head, 
         if (fault == SectorFault::missing) continue;
         track.bytes(0x00, gaps.beforeId);
         const uint8_t idField[] = {static_cast<uint8_t>(cylinder), static_cast<uint8_t>(head), static_cast<uint8_t>(id), 1};
-        track.field(idMark, idField, sizeof idField, fault == SectorFault::badIdCrc);
+        track.field(pc::idMark, idField, sizeof idField, fault == SectorFault::badIdCrc);
         track.bytes(gaps.filler, gaps.afterId);
         track.bytes(0x00, gaps.beforeData);
         if (fault == SectorFault::noDataMark) {
             track.bytes(gaps.filler, (options.fm ? 0 : 3) + 1 + sectorSize + 2);
         } else {
-            track.field(fault == SectorFault::deletedData ? deletedDataMark : dataMark,
+            track.field(fault == SectorFault::deletedData ? pc::deletedDataMark : pc::dataMark,
                         sectorData(sides, cylinder, head, id), sectorSize, fault == SectorFault::badDataCrc);
         }
         track.bytes(gaps.filler, gaps.afterData);
