@@ -58,8 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (selector & 0x10) choice.hdbOffsetSectors = data[1];
     testdisk::writeFile(path, std::vector<uint8_t>(data + 2, data + size));
     std::string note;
+    pc::FileIdentity identity;
     std::string error;
-    std::optional<pc::FloppyDisk> disk = pc::loadDriveImage(path, choice, note, error);
+    std::optional<pc::FloppyDisk> disk = pc::loadDriveImage(path, choice, note, identity, error);
     if (!note.empty() && !oneLineNaming(note, path)) std::abort();
     if (!disk) {
         if (!oneLineNaming(error, path)) std::abort();

@@ -61,18 +61,15 @@ ImageResult runImage(const BatchCommon& common, const std::string& imagePath, co
     const std::filesystem::path log = common.into / (name + ".log");
     std::string error;
     std::string note;
-    std::optional<FloppyDisk> disk = loadDriveImage(imagePath, common.driveA, note, error);
+    FileIdentity image;
+    std::optional<FloppyDisk> disk = loadDriveImage(imagePath, common.driveA, note, image, error);
     if (!disk) return startupError(log, error);
     if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
         return startupError(log, folder.string() + ": cannot make the folder: " + std::strerror(errno));
     }
     MachineConfig config = common.machine;
     config.floppies[0] = std::move(disk);
-    // As in a single run: no name of the image in its folder is written over.
-    struct stat image {};
-    if (::stat(imagePath.c_str(), &image) == 0) {
-        config.imageFiles[0] = FileIdentity{static_cast<uint64_t>(image.st_dev), static_cast<uint64_t>(image.st_ino)};
-    }
+    config.imageFiles[0] = image;
     if (!config.drives.mount('C', folder.string(), error)) {
         return startupError(log, "--mount=C:" + folder.string() + ": " + error);
     }

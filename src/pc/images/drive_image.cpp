@@ -65,10 +65,10 @@ std::optional<FloppyDisk> hdbVolume(const OpenImage& image, const HdbLayout& lay
     return disk;
 }
 
-std::optional<FloppyDisk> floppyImageVolume(const std::string& path, int volume, std::string& note,
+std::optional<FloppyDisk> floppyImageVolume(int fd, const std::string& path, int volume, std::string& note,
                                             std::string& error)
 {
-    std::optional<LoadedImage> loaded = loadImageFile(path, error);
+    std::optional<LoadedImage> loaded = loadImageFile(fd, path, error);
     if (!loaded) return std::nullopt;
     note = loaded->note;
     std::string problem;
@@ -103,7 +103,7 @@ std::optional<FloppyDisk> twoVolumeImage(const OpenImage& image, const HdbLayout
     if (asDrives > asSides) return hdbVolume(image, layout, volume, error);
     if (asSides > asDrives) return doubleSidedVolume(image, volume, error);
     const bool hardDisk = hardDiskExtension(image.path);
-    if (asDrives == 0 && !hardDisk) return floppyImageVolume(image.path, volume, note, error);
+    if (asDrives == 0 && !hardDisk) return floppyImageVolume(image.fd, image.path, volume, note, error);
     note = image.path + ": " + std::to_string(image.size) + " bytes, two HDB-DOS drives or 35 tracks on two sides; " +
            (asDrives == 0 ? "track 17 holds a directory in neither" : "track 17 holds directories in both") +
            ", so read by the extension as " + (hardDisk ? "two HDB-DOS drives" : "one disk on two sides");
@@ -131,13 +131,13 @@ std::optional<FloppyDisk> loadByContent(const OpenImage& image, int volume, std:
           directoryAt(image, hdbTrack17(*drives, static_cast<uint64_t>(volume)))))) {
         return hdbVolume(image, *drives, volume, error);
     }
-    return floppyImageVolume(image.path, volume, note, error);
+    return floppyImageVolume(image.fd, image.path, volume, note, error);
 }
 
 }  // namespace
 
 std::optional<FloppyDisk> loadDriveImage(const std::string& path, const DriveChoice& choice, std::string& note,
-                                         std::string& error)
+                                         FileIdentity& identity, std::string& error)
 {
     const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat status {};
@@ -145,12 +145,13 @@ std::optional<FloppyDisk> loadDriveImage(const std::string& path, const DriveCho
         error = path + ": cannot open image: " + std::strerror(errno);
         return std::nullopt;
     }
+    identity = FileIdentity{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
     if (!S_ISREG(status.st_mode)) {
         if (choice.hdbOffsetSectors) {
             error = path + ": HDB-DOS drives are read by position, which a pipe or device cannot give";
             return std::nullopt;
         }
-        return floppyImageVolume(path, choice.volume, note, error);
+        return floppyImageVolume(file.get(), path, choice.volume, note, error);
     }
     const OpenImage image{path, file.get(), static_cast<uint64_t>(status.st_size)};
     if (choice.hdbOffsetSectors) {

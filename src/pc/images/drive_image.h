@@ -4,6 +4,7 @@
 #include <string>
 
 #include "floppy_disk.h"
+#include "pc/host/host_folder.h"
 
 namespace pc {
 
@@ -16,11 +17,12 @@ struct DriveChoice {
     std::optional<uint64_t> hdbOffsetSectors;
 };
 
-// Loads the disk a drive sees from the image file `path`: an HDB-DOS drive
-// read alone, or a floppy image of any known format. `note` gets one line
-// when the size fitted two geometries and the one taken is a guess. On
-// failure `error` names the file and the first thing found wrong.
+// Loads the disk a drive sees from the image file `path`, opened once: an
+// HDB-DOS drive read alone, or a floppy image of any known format. `note`
+// gets one line when the size fitted two geometries and the one taken is a
+// guess; `identity` is the file that was read, which no DOS file may write
+// over. On failure `error` names the file and the first thing found wrong.
 std::optional<FloppyDisk> loadDriveImage(const std::string& path, const DriveChoice& choice, std::string& note,
-                                         std::string& error);
+                                         FileIdentity& identity, std::string& error);
 
 }  // namespace pc

@@ -25,8 +25,22 @@ constexpr int populate = 0;
 ImageFileBytes::ImageFileBytes(const std::string& path, size_t largest, std::string& error)
 {
     const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) {
+        error = path + ": cannot open image: " + std::strerror(errno);
+        return;
+    }
+    readFrom(file.get(), path, largest, error);
+}
+
+ImageFileBytes::ImageFileBytes(int fd, const std::string& name, size_t largest, std::string& error)
+{
+    readFrom(fd, name, largest, error);
+}
+
+void ImageFileBytes::readFrom(int fd, const std::string& path, size_t largest, std::string& error)
+{
     struct stat status {};
-    if (file.get() < 0 || ::fstat(file.get(), &status) != 0) {
+    if (::fstat(fd, &status) != 0) {
         error = path + ": cannot open image: " + std::strerror(errno);
         return;
     }
@@ -47,7 +61,7 @@ ImageFileBytes::ImageFileBytes(const std::string& path, size_t largest, std::str
     }
     block_ = static_cast<uint8_t*>(block);
     while (size_ < blockBytes_) {
-        const ssize_t got = ::read(file.get(), block_ + size_, blockBytes_ - size_);
+        const ssize_t got = ::read(fd, block_ + size_, blockBytes_ - size_);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             error = path + ": cannot read image: " + std::strerror(errno);

@@ -13,6 +13,8 @@ namespace pc {
 class ImageFileBytes {
 public:
     ImageFileBytes(const std::string& path, size_t largest, std::string& error);
+    // From `fd`, open on the image called `name`, read from where it stands.
+    ImageFileBytes(int fd, const std::string& name, size_t largest, std::string& error);
     ~ImageFileBytes();
     ImageFileBytes(const ImageFileBytes&) = delete;
     ImageFileBytes& operator=(const ImageFileBytes&) = delete;
@@ -21,6 +23,8 @@ public:
     std::span<const uint8_t> bytes() const { return {block_, size_}; }
 
 private:
+    void readFrom(int fd, const std::string& name, size_t largest, std::string& error);
+
     uint8_t* block_ = nullptr;
     size_t blockBytes_ = 0;
     size_t size_ = 0;

@@ -31,6 +31,8 @@ const ImageFormat* detectImageFormat(std::span<const uint8_t> image, std::string
 // Reads and loads an image file. On failure `error` names the file and the
 // problem; a note, when there is one, names the file too.
 std::optional<LoadedImage> loadImageFile(const std::string& path, std::string& error);
+// The same from `fd`, open on the image file called `name`.
+std::optional<LoadedImage> loadImageFile(int fd, const std::string& name, std::string& error);
 
 // Loads the bytes of an image file called `name`, as loadImageFile does.
 std::optional<LoadedImage> loadImage(std::span<const uint8_t> bytes, const std::string& name, std::string& error);

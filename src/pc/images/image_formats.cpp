@@ -87,6 +87,13 @@ std::optional<LoadedImage> loadImageFile(const std::string& path, std::string& e
     return loadImage(file.bytes(), path, error);
 }
 
+std::optional<LoadedImage> loadImageFile(int fd, const std::string& name, std::string& error)
+{
+    const ImageFileBytes file(fd, name, largestImage, error);
+    if (!file.read()) return std::nullopt;
+    return loadImage(file.bytes(), name, error);
+}
+
 std::optional<LoadedImage> loadImage(std::span<const uint8_t> bytes, const std::string& name, std::string& error)
 {
     if (bytes.empty()) {

@@ -1,6 +1,5 @@
 #include "startup.h"
 
-#include <sys/stat.h>
 
 #include <cctype>
 #include <cerrno>
@@ -86,16 +85,12 @@ bool loadImages(Settings& settings, std::string& error)
             continue;
         }
         std::string note;
-        std::optional<FloppyDisk> disk = loadDriveImage(*path, settings.driveChoices[drive], note, error);
+        FileIdentity image;
+        std::optional<FloppyDisk> disk = loadDriveImage(*path, settings.driveChoices[drive], note, image, error);
         if (!disk) return false;
         if (!note.empty()) settings.notes.push_back(note);
         settings.machine.floppies[drive] = std::move(disk);
-        // Known by what it is, so that no name of it in a drive's folder is written over.
-        struct stat image {};
-        if (::stat(path->c_str(), &image) == 0) {
-            settings.machine.imageFiles[drive] =
-                FileIdentity{static_cast<uint64_t>(image.st_dev), static_cast<uint64_t>(image.st_ino)};
-        }
+        settings.machine.imageFiles[drive] = image;
     }
     return true;
 }
