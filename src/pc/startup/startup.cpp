@@ -352,14 +352,6 @@ const SettingRow rows[] = {
     {"version", "", "show the version and exit", applyVersion},
 };
 
-const SettingRow* findSetting(std::string_view name)
-{
-    for (const SettingRow& row : rows) {
-        if (row.name == name) return &row;
-    }
-    return nullptr;
-}
-
 // Each image of a batch gets drive A: and C: of its own, and writes a log
 // of its own.
 bool checkBatch(const Settings& settings, std::string& error)
@@ -406,6 +398,14 @@ bool finish(Settings& settings, std::string& error)
 }  // namespace
 
 std::span<const SettingRow> settingsTable() { return rows; }
+
+const SettingRow* findSetting(std::string_view name)
+{
+    for (const SettingRow& row : rows) {
+        if (row.name == name) return &row;
+    }
+    return nullptr;
+}
 
 bool parseSettings(const std::vector<std::string>& args, Settings& settings, std::string& error)
 {

@@ -57,6 +57,9 @@ struct SettingRow {
 
 std::span<const SettingRow> settingsTable();
 
+// The row of the setting called `name` (without its dashes); null if none.
+const SettingRow* findSetting(std::string_view name);
+
 // Takes the leading machine settings; the first argument that is not one
 // begins the DOS command line. On failure `error` says what is wrong.
 bool parseSettings(const std::vector<std::string>& args, Settings& settings, std::string& error);

@@ -30,12 +30,6 @@ size_t editDistance(std::string_view a, std::string_view b)
     return d[a.size()][b.size()];
 }
 
-bool isSettingName(std::string_view name)
-{
-    const auto rows = settingsTable();
-    return std::any_of(rows.begin(), rows.end(), [&](const SettingRow& row) { return row.name == name; });
-}
-
 // The program reads options up to the first word that is not one; "--" ends them.
 size_t firstNonOption(const std::vector<std::string>& words)
 {
@@ -90,7 +84,7 @@ std::vector<std::string> dosArgumentHints(const DosDrives& drives, const std::ve
         if (word.size() <= 2 || word.compare(0, 2, "--") != 0) continue;
         const size_t equals = word.find('=');
         const std::string name = word.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-        if (isSettingName(name)) {
+        if (findSetting(name) != nullptr) {
             hints.push_back("trovalix: " + word +
                             " is a machine setting among the DOS arguments, so it goes to the program; "
                             "machine settings go before the DOS arguments");
