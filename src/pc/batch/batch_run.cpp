@@ -25,7 +25,6 @@ namespace pc {
 
 namespace {
 
-constexpr int statusStartupError = 3;
 constexpr int statusBreak = 130;
 constexpr size_t jobLimit = 1024;
 

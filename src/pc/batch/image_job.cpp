@@ -18,7 +18,6 @@ namespace pc {
 
 namespace {
 
-constexpr int statusStartupError = 3;
 constexpr uint8_t enterKey = 0x0D;
 
 // Handles 1 and 2 together, as a terminal shows them, and the host notes

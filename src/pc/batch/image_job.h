@@ -20,6 +20,10 @@ struct BatchCommon {
     DriveChoice driveA;  // which disk of each image drive A: holds
 };
 
+// An image that could not be run (unreadable, no known format), as a
+// single run's start-up error.
+constexpr int statusStartupError = 3;
+
 struct ImageResult {
     int status = 0;
     uint32_t copied = 0;
