@@ -29,7 +29,8 @@ void extractWholeDisk(benchmark::State& state, const Bytes& image, const std::st
         state.PauseTiming();
         const testing_support::TempDir folder;
         state.ResumeTiming();
-        testing_support::TestMachine machine(testing_support::configWithDisk(std::move(loaded->disk), folder.path().string()));
+        testing_support::TestMachine machine(
+            testing_support::configWithDisk(std::move(loaded->disk), folder.path().string()));
         if (machine.runProgram("-q A: C:") != 0) throw std::runtime_error("the extraction failed");
     }
     state.SetBytesProcessed(state.iterations() * granuleCount * granuleBytes);

@@ -58,8 +58,10 @@ CorpusImage corpusImage(int index)
     case 2: return {stem + ".dsk", testdisk::writeJvc(sides(fullDisk()), {{18, 1, 1, 1, 1}, {fileSectorDamage}})};
     case 3: return {stem + ".vdk", testdisk::writeVdk(sides(smallDisk(index)))};
     case 4: return {stem + ".dmk", testdisk::writeDmk(sides(fullDisk()))};
-    case 5: return {stem + ".dmk", testdisk::writeDmk(sides(fragmentedDisk()), {testdisk::DmkDensity::doubleDensity, 3,
-                                                                                {fileSectorDamage}})};
+    case 5:
+        return {
+            stem + ".dmk",
+            testdisk::writeDmk(sides(fragmentedDisk()), {testdisk::DmkDensity::doubleDensity, 3, {fileSectorDamage}})};
     case 6: return {stem + ".dsk", testdisk::CocoDiskBuilder().sectors()};
     case 7: return {stem + ".vdk", testdisk::writeVdk(sides(fullDisk()))};
     case 8: return {stem + ".jvc", smallDisk(index).sectors()};

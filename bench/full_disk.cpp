@@ -12,8 +12,8 @@ constexpr int granulesOnDisk = 68;
 // One file of 29 granules (over 64 KiB), three of two and three granules,
 // and 32 of one granule that walk across the sector borders.
 constexpr int fileSizes[] = {
-    66000, 2305, 4608, 6000, 0,    1,    2,    10,   40,   80,   127,  128,  200,  255,  256,  257,  300, 400,
-    511,   512,  513,  640,  768,  900,  1000, 1024, 1200, 1300, 1500, 1600, 1792, 1800, 2000, 2047, 2303, 2304,
+    66000, 2305, 4608, 6000, 0,   1,   2,    10,   40,   80,   127,  128,  200,  255,  256,  257,  300,  400,
+    511,   512,  513,  640,  768, 900, 1000, 1024, 1200, 1300, 1500, 1600, 1792, 1800, 2000, 2047, 2303, 2304,
 };
 
 constexpr const char* extensions[] = {"BIN", "TXT", "BAS", "DAT"};
@@ -78,8 +78,9 @@ testdisk::CocoDiskBuilder fullDisk()
     std::vector<int> killed;
     for (const FullDiskFile& file : files) {
         const int slot = disk.addFile(file.name, file.extension, file.data) + 1;
-        disk.setEntry(slot, testdisk::makeEntry("OLD" + std::to_string(slot), "BAK",
-                                                static_cast<uint8_t>(slot % granulesOnDisk), 256));
+        disk.setEntry(
+            slot,
+            testdisk::makeEntry("OLD" + std::to_string(slot), "BAK", static_cast<uint8_t>(slot % granulesOnDisk), 256));
         killed.push_back(slot);
     }
     for (int slot : killed) disk.setEntryByte(slot, 0, 0x00);

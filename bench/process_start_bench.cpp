@@ -11,9 +11,9 @@
 #include "driver/main_run.h"
 #include "driver/program_load.h"
 #include "pc/host/console.h"
+#include "pc/host/host_notes.h"
 #include "pc/host/keyboard.h"
 #include "pc/images/image_format.h"
-#include "pc/host/host_notes.h"
 #include "pc/machine.h"
 #include "support/run_binary.h"
 

@@ -13,7 +13,8 @@ namespace {
 std::vector<std::string> candidateNames()
 {
     std::vector<std::string> names;
-    for (const bench::FullDiskFile& file : bench::fullDiskFiles()) names.push_back("C:" + file.name + "." + file.extension);
+    for (const bench::FullDiskFile& file : bench::fullDiskFiles())
+        names.push_back("C:" + file.name + "." + file.extension);
     return names;
 }
 

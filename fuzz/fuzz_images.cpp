@@ -12,8 +12,9 @@
 
 namespace {
 constexpr const char* imageNames[] = {"fuzz.dsk", "fuzz.vdk", "fuzz.dmk", "fuzz", "fuzz.imd", "fuzz.hfe", "fuzz.scp"};
-const CopySettings copyModes[] = {{}, {FilesMode::automatic, HostLineEnd::crlf, false}, {FilesMode::dos, HostLineEnd::lf, true}};
-}
+const CopySettings copyModes[] = {
+    {}, {FilesMode::automatic, HostLineEnd::crlf, false}, {FilesMode::dos, HostLineEnd::lf, true}};
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

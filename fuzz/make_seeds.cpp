@@ -27,7 +27,17 @@ using testdisk::SectorFault;
 
 // The selector byte of fuzz_images: which file name the image gets, and
 // from 7 and 14 on the copy mode (auto, the listing).
-enum Name : uint8_t { dsk = 0, vdk = 1, dmk = 2, noExtension = 3, imd = 4, hfe = 5, scp = 6, dskAuto = 7, dskList = 14 };
+enum Name : uint8_t {
+    dsk = 0,
+    vdk = 1,
+    dmk = 2,
+    noExtension = 3,
+    imd = 4,
+    hfe = 5,
+    scp = 6,
+    dskAuto = 7,
+    dskList = 14
+};
 
 testdisk::CocoDiskBuilder cocoDisk()
 {
@@ -36,8 +46,8 @@ testdisk::CocoDiskBuilder cocoDisk()
     disk.addFile("TEXT", "TXT", Bytes{'o', 'n', 'e', '\n', 't', 'w', 'o', '\n'});
     disk.addFile("SPLIT", "BIN", Bytes(4000, 0x5A), {33, 34});
     // 10 PRINT"A":ELSE ATN(1), and its end link.
-    disk.addFile("PROG", "BAS", Bytes{0xFF, 0x00, 0x12, 0x26, 0x11, 0x00, 0x0A, 0x87, '"', 'A', '"', ':', 0x84,
-                                      0xFF, 0x94, '(', '1', ')', 0x00, 0x00, 0x00});
+    disk.addFile("PROG", "BAS", Bytes{0xFF, 0x00, 0x12, 0x26, 0x11, 0x00, 0x0A, 0x87, '"',  'A', '"',
+                                      ':',  0x84, 0xFF, 0x94, '(',  '1',  ')',  0x00, 0x00, 0x00});
     disk.addFile("NOTES", "TXT", Bytes{'o', 'n', 'e', '\r', 't', 'w', 'o', '\r', '\n'}, {}, 3, 0xFF);
     return disk;
 }
@@ -62,8 +72,8 @@ void writeImageSeeds(const std::filesystem::path& dir)
     const std::vector<SectorDamage> damage{{17, 0, 4, SectorFault::badDataCrc}, {0, 0, 2, SectorFault::missing}};
     testdisk::DmkOptions damagedDmk;
     damagedDmk.interleave = 4;
-    damagedDmk.damage = {{17, 0, 5, SectorFault::badIdCrc}, {18, 0, 1, SectorFault::noDataMark},
-                         {0, 0, 3, SectorFault::deletedData}};
+    damagedDmk.damage = {
+        {17, 0, 5, SectorFault::badIdCrc}, {18, 0, 1, SectorFault::noDataMark}, {0, 0, 3, SectorFault::deletedData}};
     testdisk::DmkOptions singleDensity;
     singleDensity.density = testdisk::DmkDensity::singleDensity;
     testdisk::DmkOptions doubledBytes;
@@ -89,8 +99,10 @@ void writeImageSeeds(const std::filesystem::path& dir)
     // The capture formats on a disk of two tracks, where the fuzzer gets
     // through the whole file quickly, and one whole disk each.
     const testdisk::DiskSides twoTracks{std::vector<uint8_t>(one[0].begin(), one[0].begin() + 2 * 4608)};
-    const std::vector<SectorDamage> captureDamage{{0, 0, 2, SectorFault::badDataCrc}, {1, 0, 5, SectorFault::noDataMark},
-                                                  {1, 0, 7, SectorFault::deletedData}, {0, 0, 9, SectorFault::missing}};
+    const std::vector<SectorDamage> captureDamage{{0, 0, 2, SectorFault::badDataCrc},
+                                                  {1, 0, 5, SectorFault::noDataMark},
+                                                  {1, 0, 7, SectorFault::deletedData},
+                                                  {0, 0, 9, SectorFault::missing}};
     testdisk::ScpOptions noisy;
     noisy.tracks = {false, 4, captureDamage};
     noisy.noiseNs = 150;
@@ -100,15 +112,16 @@ void writeImageSeeds(const std::filesystem::path& dir)
     fmScp.revolutions = 1;
     write(dir / "imd", imd, testdisk::writeImd(one, {false, 4, true, false, {}}));
     write(dir / "imd-damaged-maps", imd, testdisk::writeImd(twoTracks, {false, 4, true, true, captureDamage}));
-    write(dir / "imd-fm-two-sides", noExtension, testdisk::writeImd({twoTracks[0], twoTracks[0]}, {true, 1, false, false, {}}));
+    write(dir / "imd-fm-two-sides", noExtension,
+          testdisk::writeImd({twoTracks[0], twoTracks[0]}, {true, 1, false, false, {}}));
     write(dir / "hfe-v1", hfe, testdisk::writeHfe(twoTracks, {1, {false, 4, captureDamage}}));
     write(dir / "hfe-v3-fm", hfe, testdisk::writeHfe(twoTracks, {3, {true, 1, {}}}));
     write(dir / "hfe-v1-disk", hfe, testdisk::writeHfe(one));
     write(dir / "scp-noisy", scp, testdisk::writeScp(twoTracks, noisy));
     write(dir / "scp-fm", scp, testdisk::writeScp(twoTracks, fmScp));
     write(dir / "scp-short", scp, cut(testdisk::writeScp(twoTracks, fmScp), 2000));
-    write(dir / "raw-two-sides-40", dsk, testdisk::writeJvc({testdisk::withTracks(one[0], 40), testdisk::withTracks(two[1], 40)},
-                                                              {{18, 2}, {}}));
+    write(dir / "raw-two-sides-40", dsk,
+          testdisk::writeJvc({testdisk::withTracks(one[0], 40), testdisk::withTracks(two[1], 40)}, {{18, 2}, {}}));
 }
 
 // The selector byte and offset byte of fuzz_drive_image.
@@ -143,10 +156,18 @@ void writeCommandLineSeeds(const std::filesystem::path& dir)
 {
     using namespace std::string_literals;
     const std::vector<std::string> lines{
-        "-q\0A:\0C:"s,     "-q\0A:*.BAS\0C:"s,        "-w\0A:\0B:"s,
-        "-h"s,             "-qx"s,                     "-Qs\0A:T?XT.*"s,
-        "-q\0A:MY*\0C:NEW*.X"s, "--\0-w"s,            "-q\0B:\\DIR\\*.*\0C:\\OUT\\"s,
-        ""s,               "-W\0A:\0A:"s,              "-q\0a:split.bin\0c:"s,
+        "-q\0A:\0C:"s,
+        "-q\0A:*.BAS\0C:"s,
+        "-w\0A:\0B:"s,
+        "-h"s,
+        "-qx"s,
+        "-Qs\0A:T?XT.*"s,
+        "-q\0A:MY*\0C:NEW*.X"s,
+        "--\0-w"s,
+        "-q\0B:\\DIR\\*.*\0C:\\OUT\\"s,
+        ""s,
+        "-W\0A:\0A:"s,
+        "-q\0a:split.bin\0c:"s,
     };
     for (size_t i = 0; i < lines.size(); ++i) {
         testdisk::writeFile((dir / ("line-" + std::to_string(i))).string(), Bytes(lines[i].begin(), lines[i].end()));

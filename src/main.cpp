@@ -29,9 +29,9 @@ CopySettings copySettingsOf(const pc::ProgramChoices& choices)
 {
     using Files = pc::ProgramChoices::Files;
     CopySettings settings;
-    settings.files = choices.files == Files::exact       ? FilesMode::exact
-                     : choices.files == Files::automatic ? FilesMode::automatic
-                                                         : FilesMode::dos;
+    settings.files = choices.files == Files::exact ? FilesMode::exact
+        : choices.files == Files::automatic        ? FilesMode::automatic
+                                                   : FilesMode::dos;
     settings.lineEnd = choices.lineEnd == pc::ProgramChoices::LineEnd::crlf ? HostLineEnd::crlf : HostLineEnd::lf;
     settings.listOnly = choices.list;
     return settings;

@@ -118,7 +118,8 @@ protected:
         return paths;
     }
 
-    BinaryRun batch(const std::vector<std::string>& settings, const std::vector<std::string>& dosArguments = {"A:", "C:"})
+    BinaryRun batch(const std::vector<std::string>& settings,
+                    const std::vector<std::string>& dosArguments = {"A:", "C:"})
     {
         std::vector<std::string> args{"--images=" + (dir_ / "list").string(), "--into=" + into().string()};
         args.insert(args.end(), settings.begin(), settings.end());
@@ -179,8 +180,8 @@ TEST_P(BatchEqualsSingleRuns, EachImageGivesTheFolderLogAndStatusOfASingleRun)
         EXPECT_EQ(fileText(into() / (name + ".log")), alone.out + alone.err);
         EXPECT_EQ(folderFiles(into() / name), folderFiles(dir_ / "single" / name));
         const bool bigFails = GetParam().bigFileFails && images[i].copied == 3;
-        expectedLines.push_back(resultLine(alone.status, bigFails ? 2 : images[i].copied,
-                                           bigFails ? 1 : images[i].failed, paths[i]));
+        expectedLines.push_back(
+            resultLine(alone.status, bigFails ? 2 : images[i].copied, bigFails ? 1 : images[i].failed, paths[i]));
         highest = std::max(highest, alone.status);
     }
     EXPECT_EQ(outputLines(run.out), expectedLines);
@@ -188,19 +189,18 @@ TEST_P(BatchEqualsSingleRuns, EachImageGivesTheFolderLogAndStatusOfASingleRun)
     EXPECT_EQ(run.status, highest);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Jobs, BatchEqualsSingleRuns,
-    ::testing::Values(BatchSettings{{"--jobs=1"}, {"A:", "C:"}}, BatchSettings{{"--jobs=3"}, {"A:", "C:"}},
-                      BatchSettings{{}, {"A:", "C:"}},
-                      // Settings and DOS arguments apply to every image.
-                      BatchSettings{{"--jobs=2", "--memory=3"}, {"A:", "C:\\"}, true}),
-    [](const ::testing::TestParamInfo<BatchSettings>& info) {
-        std::string name = info.param.settings.empty() ? "defaultJobs" : "";
-        for (const std::string& setting : info.param.settings) {
-            for (char c : setting) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        }
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Jobs, BatchEqualsSingleRuns,
+                         ::testing::Values(BatchSettings{{"--jobs=1"}, {"A:", "C:"}},
+                                           BatchSettings{{"--jobs=3"}, {"A:", "C:"}}, BatchSettings{{}, {"A:", "C:"}},
+                                           // Settings and DOS arguments apply to every image.
+                                           BatchSettings{{"--jobs=2", "--memory=3"}, {"A:", "C:\\"}, true}),
+                         [](const ::testing::TestParamInfo<BatchSettings>& info) {
+                             std::string name = info.param.settings.empty() ? "defaultJobs" : "";
+                             for (const std::string& setting : info.param.settings) {
+                                 for (char c : setting) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             }
+                             return name;
+                         });
 
 TEST_F(Batch, AFullDriveCountsTheFileItCouldNotFinishAsFailed)
 {
@@ -233,8 +233,8 @@ TEST_F(Batch, ImagesOfOneNameGetFoldersOfTheirOwn)
 TEST_F(Batch, TheListMayComeFromStandardInput)
 {
     const std::vector<std::string> paths = writeImages({{"x.dsk", disk(1).sectors(), 0, 3, 0}});
-    const BinaryRun run = runTrovalix({"--images=-", "--into=" + into().string(), "A:", "C:"}, dir_.path(),
-                                      "\n" + paths[0] + "\r\n\n");
+    const BinaryRun run =
+        runTrovalix({"--images=-", "--into=" + into().string(), "A:", "C:"}, dir_.path(), "\n" + paths[0] + "\r\n\n");
     EXPECT_EQ(run.out, resultLine(0, 3, 0, paths[0]) + "\n");
     EXPECT_TRUE(fs::exists(into() / "x" / "HELLO.BAS"));
 }
@@ -247,9 +247,9 @@ TEST_F(Batch, CtrlCEndsTheImageInProgressAsASingleRunAndStartsNoMore)
     const BinaryRun run = batch({"--jobs=1", "--break-at-image=3"});
     EXPECT_EQ(run.status, 130);
     const BinaryRun broken = single(paths[2], dir_ / "single", {"--break-at=1"});
-    EXPECT_EQ(outputLines(run.out), (std::vector<std::string>{resultLine(0, 3, 0, paths[0]),
-                                                              resultLine(0, 3, 0, paths[1]),
-                                                              resultLine(broken.status, 0, 0, paths[2])}));
+    EXPECT_EQ(outputLines(run.out),
+              (std::vector<std::string>{resultLine(0, 3, 0, paths[0]), resultLine(0, 3, 0, paths[1]),
+                                        resultLine(broken.status, 0, 0, paths[2])}));
     EXPECT_EQ(fileText(into() / "d3.log"), broken.out);
     EXPECT_EQ(folderFiles(into() / "d3"), folderFiles(dir_ / "single"));
     EXPECT_FALSE(fs::exists(into() / "d4"));
@@ -291,7 +291,8 @@ TEST_F(Batch, SettingsThatCannotGoWithABatchAreStartUpErrors)
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
         {{list}, "--images needs --into=DIR"},
         {{folder}, "--into, --jobs and --break-at-image go with --images=LIST"},
-        {{list, folder, "--drive-a=" + (dir_ / "images" / "x.dsk").string()}, "--drive-a cannot be given with --images"},
+        {{list, folder, "--drive-a=" + (dir_ / "images" / "x.dsk").string()},
+         "--drive-a cannot be given with --images"},
         {{list, folder, "--mount=C:" + dir_.path().string()}, "--mount=C: cannot be given with --images"},
         {{list, folder, "--jobs=0"}, "--jobs=0: expected the number of images"},
         {{"--images=" + (dir_ / "nolist").string(), folder}, "cannot read the list"},

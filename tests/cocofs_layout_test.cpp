@@ -4,11 +4,11 @@
 #include <array>
 #include <vector>
 
+#include "coco_disk_builder.h"
 #include "cocofs/dir_entry.h"
 #include "cocofs/disk_layout.h"
 #include "cocofs/entry_damage.h"
 #include "cocofs/granule_chain.h"
-#include "coco_disk_builder.h"
 #include "platform/bios.h"
 #include "support/test_machine.h"
 
@@ -21,7 +21,10 @@ protected:
         for (int g = 0; g < 256; ++g) setTable(g, 0xFF);
     }
 
-    static void setTable(int granule, uint8_t value) { platform::pokeByte(granuleTable + static_cast<uint32_t>(granule), value); }
+    static void setTable(int granule, uint8_t value)
+    {
+        platform::pokeByte(granuleTable + static_cast<uint32_t>(granule), value);
+    }
 
     static std::vector<uint8_t> chainBytes(const uint8_t* chain)
     {
@@ -170,7 +173,12 @@ TEST_F(CocoLayout, namesAreCutAtZeroAndTrimmed)
         {"cutAtZero", {'A', 'B', 0, 'C', 'D', 'E', 'F', 'G'}, {'T', 0, 'X'}, "AB", "T"},
         {"allBlanks", {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}, {' ', ' ', ' '}, "", ""},
         {"innerBlankKept", {'M', 'Y', ' ', 'P', 'R', 'O', 'G', ' '}, {'B', 'A', 'S'}, "MY PROG", "BAS"},
-        {"highBytesTrimmed", {'A', 0xE9, 'B', 0x7F, 0x80, 0x01, ' ', ' '}, {'X', 0xFF, ' '}, "A\xE9" "B", "X"},
+        {"highBytesTrimmed",
+         {'A', 0xE9, 'B', 0x7F, 0x80, 0x01, ' ', ' '},
+         {'X', 0xFF, ' '},
+         "A\xE9"
+         "B",
+         "X"},
         {"fullWidth", {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'}, {'I', 'J', 'K'}, "ABCDEFGH", "IJK"},
     };
     setTable(0, 0xC1);

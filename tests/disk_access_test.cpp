@@ -108,7 +108,8 @@ TEST(ReadSectors, aDriveThatCannotBeReadIsExplainedOnTheHostOncePerDrive)
     TestMachine t(testing_support::configWithDisk(testing_support::diskFromImage(disk.sectors())));
     useCocoGeometry();
     const platform::FarPtr buffer = platform::programData(256);
-    const std::string pointer = "a CoCo disk is read from a floppy drive: give it with --drive-a=IMAGE and copy from A:";
+    const std::string pointer =
+        "a CoCo disk is read from a floppy drive: give it with --drive-a=IMAGE and copy from A:";
     using Notes = std::vector<std::string>;
     EXPECT_EQ(readSectors(17, 2, buffer, 0, 1), 0);
     EXPECT_EQ(t.console().notes, Notes{}) << "a drive that reads says nothing";
@@ -167,14 +168,22 @@ struct MessageCase {
 TEST(ReportDiskError, everyStatusHasItsMessage)
 {
     const MessageCase cases[] = {
-        {0x01, "Illegal command passed to driver"}, {0x02, "Address mark not found"},
-        {0x03, "Disk write protected"},             {0x04, "Requested sector not found"},
-        {0x05, "Reset failed"},                     {0x06, "Diskette removed"},
-        {0x07, "Bad parameter table"},              {0x08, "DMA overrun on operation"},
-        {0x09, "DMA across 64k boundry"},           {0x0A, "Bad sector flag"},
-        {0x10, "Data error on read (CRC or ECC)"},  {0x11, "ECC corrected data"},
-        {0x20, "Controller failed"},                {0x40, "Seek failure"},
-        {0x80, "Disk timed out (failed to respond)"}, {0x0B, "Unknown error type reported"},
+        {0x01, "Illegal command passed to driver"},
+        {0x02, "Address mark not found"},
+        {0x03, "Disk write protected"},
+        {0x04, "Requested sector not found"},
+        {0x05, "Reset failed"},
+        {0x06, "Diskette removed"},
+        {0x07, "Bad parameter table"},
+        {0x08, "DMA overrun on operation"},
+        {0x09, "DMA across 64k boundry"},
+        {0x0A, "Bad sector flag"},
+        {0x10, "Data error on read (CRC or ECC)"},
+        {0x11, "ECC corrected data"},
+        {0x20, "Controller failed"},
+        {0x40, "Seek failure"},
+        {0x80, "Disk timed out (failed to respond)"},
+        {0x0B, "Unknown error type reported"},
         {0xFF, "Unknown error type reported"},
     };
     for (const MessageCase& c : cases) {

@@ -22,7 +22,8 @@ using Result = testing_support::DosResult;
 // nothing DOS does may ever reach.
 class DosFilesOnTwin : public ::testing::Test {
 protected:
-    DosFilesOnTwin() : root_(MemoryFolder::makeRoot()), sub_(root_->addFolder("SUB")), outside_(root_->makeOutside("elsewhere"))
+    DosFilesOnTwin()
+        : root_(MemoryFolder::makeRoot()), sub_(root_->addFolder("SUB")), outside_(root_->makeOutside("elsewhere"))
     {
         outside_->addFile("NEW.TXT", "theirs");
     }
@@ -90,7 +91,7 @@ TEST_F(DosFilesOnTwin, aFolderSwappedForALinkAtAnyCallLeadsNowhereOutside)
 
 struct RefusalCase {
     const char* what;
-    size_t after;   // bytes the host takes before it refuses
+    size_t after;  // bytes the host takes before it refuses
     int error;
     bool writeCarry;  // how the refused write shows: a fault, or a count of 0 for a full disk
 };

@@ -127,7 +127,7 @@ TEST_F(DosPaths, relativePathsStartAtTheDrivesCurrentDirectory)
 
 TEST_F(DosPaths, theExactSpellingWinsOverOtherCases)
 {
-    std::ofstream(root() / "work" ) << "a file beside the folder WORK";
+    std::ofstream(root() / "work") << "a file beside the folder WORK";
     std::ofstream(root() / "WORK" / "b.txt") << "b";
     std::ofstream(root() / "WORK" / "B.TXT") << "B";
     std::ofstream(root() / "WORK" / "B.txt") << "B";

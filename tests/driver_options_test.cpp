@@ -48,19 +48,20 @@ TEST_P(OptionScanner, returnsTheLettersAndStopsAtTheFirstNonOption)
 
 INSTANTIATE_TEST_SUITE_P(
     , OptionScanner,
-    ::testing::Values(
-        ScanCase{"noArguments", {}, "", 1, ""},
-        ScanCase{"driveFirst", {"A:", "-w"}, "", 1, ""},
-        ScanCase{"combinedFlags", {"-wq", "A:"}, "wq", 2, ""},
-        ScanCase{"separateAndRepeated", {"-w", "-W", "-qQ", "-h", "-sS"}, "wWqQhsS", 6, ""},
-        ScanCase{"illegalAfterGood", {"-wx"}, "w?", 2, "Illegal option 'x'\n"},
-        ScanCase{"questionMark", {"-?"}, "?", 2, "Illegal option '?'\n"},
-        ScanCase{"colonIsIllegal", {"-:"}, "?", 2, "Illegal option ':'\n"},
-        ScanCase{"everyBadLetterReported", {"-xyq", "-z"}, "??q?", 3,
-                 "Illegal option 'x'\nIllegal option 'y'\nIllegal option 'z'\n"},
-        ScanCase{"loneDashIsAnArgument", {"-", "-w"}, "", 1, ""},
-        ScanCase{"doubleDashIsConsumed", {"--", "-w"}, "", 2, ""},
-        ScanCase{"optionsAfterAnArgumentAreArguments", {"-q", "A:", "-w"}, "q", 2, ""}),
+    ::testing::Values(ScanCase{"noArguments", {}, "", 1, ""}, ScanCase{"driveFirst", {"A:", "-w"}, "", 1, ""},
+                      ScanCase{"combinedFlags", {"-wq", "A:"}, "wq", 2, ""},
+                      ScanCase{"separateAndRepeated", {"-w", "-W", "-qQ", "-h", "-sS"}, "wWqQhsS", 6, ""},
+                      ScanCase{"illegalAfterGood", {"-wx"}, "w?", 2, "Illegal option 'x'\n"},
+                      ScanCase{"questionMark", {"-?"}, "?", 2, "Illegal option '?'\n"},
+                      ScanCase{"colonIsIllegal", {"-:"}, "?", 2, "Illegal option ':'\n"},
+                      ScanCase{"everyBadLetterReported",
+                               {"-xyq", "-z"},
+                               "??q?",
+                               3,
+                               "Illegal option 'x'\nIllegal option 'y'\nIllegal option 'z'\n"},
+                      ScanCase{"loneDashIsAnArgument", {"-", "-w"}, "", 1, ""},
+                      ScanCase{"doubleDashIsConsumed", {"--", "-w"}, "", 2, ""},
+                      ScanCase{"optionsAfterAnArgumentAreArguments", {"-q", "A:", "-w"}, "q", 2, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UsageText, printsTheTwentyFiveLinesWithoutTheEndEntry)

@@ -12,14 +12,13 @@
 
 namespace {
 
-using testing_support::copyingLine;
 using testing_support::banner;
-using testing_support::breakMessage;
-using testing_support::enterPrompt;
 using testing_support::BinaryRun;
+using testing_support::breakMessage;
+using testing_support::copyingLine;
+using testing_support::enterPrompt;
 using testing_support::runTrovalix;
 using testing_support::TempDir;
-
 
 std::vector<uint8_t> bytes(size_t count, uint8_t value = 'x') { return std::vector<uint8_t>(count, value); }
 
@@ -171,7 +170,7 @@ TEST_F(MainRun, sameDrivePromptsBeforeEveryDirectorySector)
     const std::string image = writeImage(disk);
     BinaryRun r = run({"--drive-a=" + image, "--mount=A:.", "--current=A:\\", "-q"}, std::string(20, '\n'));
     std::string expected = banner + "\nInsert CoCo disk into drive A: and" + enterPrompt +
-                           "\nInsert CoCo disk into drive A and" + enterPrompt;
+        "\nInsert CoCo disk into drive A and" + enterPrompt;
     // Each transfer asks for the DOS disk; every one after the first also
     // for the CoCo disk, since the one before it left the DOS geometry.
     const std::string dosPrompt = "\nInsert DOS disk into drive A: and" + enterPrompt;
@@ -233,19 +232,19 @@ TEST_P(StartupErrors, areOneLineAndStatusThreeAndWriteNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     , StartupErrors,
-    ::testing::Values(
-        StartupCase{"unknownSetting", {"--floppy=x.dsk", "-q"}, "unknown setting --floppy"},
-        StartupCase{"missingImage", {"--drive-a=@DIR@/nothere.dsk", "-q"}, "nothere.dsk: cannot open image"},
-        StartupCase{"emptyImage", {"--drive-a=@DIR@/empty.dsk", "-q"}, "empty.dsk: empty file"},
-        StartupCase{"headerOnlyImage", {"--drive-a=@DIR@/short.dsk", "-q"}, "short.dsk:"},
-        StartupCase{"folderAsImage", {"--drive-a=@DIR@", "-q"}, "trovalix-test-"},
-        StartupCase{"settingWithoutValue", {"--drive-b"}, "--drive-b needs a value"},
-        StartupCase{"badFault", {"--disk-fault=C:1:2:3", "-q"}, "--disk-fault=C:1:2:3"},
-        StartupCase{"badVersion", {"--dos-version=three", "-q"}, "--dos-version=three"},
-        StartupCase{"badBreak", {"--break-at=0", "-q"}, "--break-at=0"},
-        StartupCase{"mountNoFolder", {"--mount=D:@DIR@/none", "-q"}, "not a folder"},
-        StartupCase{"currentNoDirectory", {"--current=C:\\NONE", "-q"}, "no such directory"},
-        StartupCase{"commandTailTooLong", {"-q", std::string(130, 'A')}, "at most 126"}),
+    ::testing::Values(StartupCase{"unknownSetting", {"--floppy=x.dsk", "-q"}, "unknown setting --floppy"},
+                      StartupCase{
+                          "missingImage", {"--drive-a=@DIR@/nothere.dsk", "-q"}, "nothere.dsk: cannot open image"},
+                      StartupCase{"emptyImage", {"--drive-a=@DIR@/empty.dsk", "-q"}, "empty.dsk: empty file"},
+                      StartupCase{"headerOnlyImage", {"--drive-a=@DIR@/short.dsk", "-q"}, "short.dsk:"},
+                      StartupCase{"folderAsImage", {"--drive-a=@DIR@", "-q"}, "trovalix-test-"},
+                      StartupCase{"settingWithoutValue", {"--drive-b"}, "--drive-b needs a value"},
+                      StartupCase{"badFault", {"--disk-fault=C:1:2:3", "-q"}, "--disk-fault=C:1:2:3"},
+                      StartupCase{"badVersion", {"--dos-version=three", "-q"}, "--dos-version=three"},
+                      StartupCase{"badBreak", {"--break-at=0", "-q"}, "--break-at=0"},
+                      StartupCase{"mountNoFolder", {"--mount=D:@DIR@/none", "-q"}, "not a folder"},
+                      StartupCase{"currentNoDirectory", {"--current=C:\\NONE", "-q"}, "no such directory"},
+                      StartupCase{"commandTailTooLong", {"-q", std::string(130, 'A')}, "at most 126"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainRun, settingsTakeTheirValueAsTheNextArgumentToo)
@@ -285,7 +284,7 @@ TEST(BreakSweep, everyBreakEndsTheRunWithTheDiskGeometryRestored)
             break;
         }
         const bool byHandler = out.size() >= breakMessage.size() &&
-                               out.compare(out.size() - breakMessage.size(), breakMessage.size(), breakMessage) == 0;
+            out.compare(out.size() - breakMessage.size(), breakMessage.size(), breakMessage) == 0;
         const bool byDos = out.size() >= 3 && out.compare(out.size() - 3, 3, "^C\n") == 0;
         EXPECT_TRUE(byHandler || byDos) << "break at call " << call << ":\n" << out;
         if (byHandler) ++handled;

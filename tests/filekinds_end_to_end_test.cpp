@@ -44,8 +44,9 @@ Bytes tokenized(const std::vector<ProgramLine>& lines)
     uint16_t address = 0x2601;
     for (const ProgramLine& line : lines) {
         address = static_cast<uint16_t>(address + 4 + line.text.size() + 1);
-        program.insert(program.end(), {static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address),
-                                       static_cast<uint8_t>(line.number >> 8), static_cast<uint8_t>(line.number)});
+        program.insert(program.end(),
+                       {static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address),
+                        static_cast<uint8_t>(line.number >> 8), static_cast<uint8_t>(line.number)});
         program.insert(program.end(), line.text.begin(), line.text.end());
         program.push_back(0x00);
     }
@@ -96,11 +97,14 @@ protected:
 const Bytes asciiBasic = bytes("10 PRINT \"HI\"\r20 GOTO 10\r");
 const Bytes asciiData = bytes("ONE\r\nTWO\r\rTHREE\nFOUR\x1A");
 const Bytes editorText = bytes("LINE ONE\rLINE TWO\r");
-const Bytes machineCode{0x00, 0x00, 0x05, 0x0E, 0x00, 0x0A, 0x1A, 0x0D, 0x0A, 0x39,
-                        0xFF, 0x00, 0x00, 0x0E, 0x00};
+const Bytes machineCode{0x00, 0x00, 0x05, 0x0E, 0x00, 0x0A, 0x1A, 0x0D, 0x0A, 0x39, 0xFF, 0x00, 0x00, 0x0E, 0x00};
 const Bytes program = tokenized({
-    {10, "\x85 A\xB3" "1 \xA7 \x87\"YES\" :\x84 \x87\"NO\""},
-    {20, "X\xB3" "5:\x83 COMMENT"},
+    {10,
+     "\x85 A\xB3"
+     "1 \xA7 \x87\"YES\" :\x84 \x87\"NO\""},
+    {20,
+     "X\xB3"
+     "5:\x83 COMMENT"},
     {30, "\x87\"A\x81\xA5:\x84\""},
     {40, "A:B\xB3\xFF\x94(1)"},
     {50, "\xF9\xFF\xB0\xFF\x7F"},
@@ -130,14 +134,13 @@ testdisk::CocoDiskBuilder diskOfEveryKind()
     return disk;
 }
 
-const std::string programListing =
-    "10 IF A=1 THEN PRINT\"YES\" ELSE PRINT\"NO\"\n"
-    "20 X=5' COMMENT\n"
-    "30 PRINT\"AGOTOELSE\"\n"
-    "40 A:B=ATN(1)\n"
-    "50 !!!\n"
-    "60 GOSUB 100\n"
-    "65535 REM\n";
+const std::string programListing = "10 IF A=1 THEN PRINT\"YES\" ELSE PRINT\"NO\"\n"
+                                   "20 X=5' COMMENT\n"
+                                   "30 PRINT\"AGOTOELSE\"\n"
+                                   "40 A:B=ATN(1)\n"
+                                   "50 !!!\n"
+                                   "60 GOSUB 100\n"
+                                   "65535 REM\n";
 const std::string everyTokenListing =
     "1  FOR GO REM ' ELSE IF DATA PRINT ON INPUT END NEXT DIM READ RUN RESTORE RETURN STOP POKE CONT LIST CLEAR"
     " NEW CLOAD CSAVE OPEN CLOSE LLIST SET RESET CLS MOTOR SOUND AUDIO EXEC SKIPF TAB( TO SUB THEN NOT STEP OFF"
@@ -178,10 +181,10 @@ TEST_P(FileKindModes, writeEachKindAsTheModeHasIt)
     const ModeCase& c = GetParam();
     BinaryRun r = run(diskOfEveryKind(), c.settings);
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.out, banner + copyingLine("HELLO.BAS", 25) + copyingLine("DATA.DAT", 21) +
-                         copyingLine("NOTES.TXT", 18) + copyingLine("GAME.BIN", 15) +
-                         copyingLine("PROGRAM.BAS", static_cast<long>(program.size())) +
-                         copyingLine("TOKENS.BAS", static_cast<long>(everyToken.size())) + "\n");
+    EXPECT_EQ(r.out,
+              banner + copyingLine("HELLO.BAS", 25) + copyingLine("DATA.DAT", 21) + copyingLine("NOTES.TXT", 18) +
+                  copyingLine("GAME.BIN", 15) + copyingLine("PROGRAM.BAS", static_cast<long>(program.size())) +
+                  copyingLine("TOKENS.BAS", static_cast<long>(everyToken.size())) + "\n");
     const Files files = outputFiles();
     for (const auto& [name, content] : c.expected) {
         ASSERT_TRUE(files.contains(name)) << name;
@@ -200,41 +203,41 @@ Bytes withEnd(Bytes data)
 
 INSTANTIATE_TEST_SUITE_P(
     , FileKindModes,
-    ::testing::Values(
-        ModeCase{"dosByDefault",
-                 {},
-                 {{"HELLO.BAS", bytes("10 PRINT \"HI\"\r20 GOTO 10\r\x1A")},
-                  {"DATA.DAT", bytes("ONE\r\r\nTWO\r\rTHREE\r\nFOUR\x1A\x1A")},
-                  {"NOTES.TXT", bytes("LINE ONE\rLINE TWO\r\x1A")},
-                  {"GAME.BIN", {0x00, 0x00, 0x05, 0x0E, 0x00, 0x0D, 0x0A, 0x1A, 0x0D, 0x0D, 0x0A, 0x39, 0xFF, 0x00,
-                                0x00, 0x0E, 0x00, 0x1A}},
-                  // Even a line number can hold a line feed.
-                  {"PROGRAM.BAS", testing_support::asDosText(program)}}},
-        ModeCase{"dosAsNamed", {"--files=dos", "--line-end=crlf"}, {{"HELLO.BAS", withEnd(asciiBasic)}}},
-        ModeCase{"exact",
-                 {"--files=exact"},
-                 {{"HELLO.BAS", asciiBasic},
-                  {"DATA.DAT", asciiData},
-                  {"NOTES.TXT", editorText},
-                  {"GAME.BIN", machineCode},
-                  {"PROGRAM.BAS", program},
-                  {"TOKENS.BAS", everyToken}}},
-        ModeCase{"autoWithLf",
-                 {"--files=auto"},
-                 {{"HELLO.BAS", bytes("10 PRINT \"HI\"\n20 GOTO 10\n")},
-                  {"DATA.DAT", bytes("ONE\nTWO\n\nTHREE\nFOUR\x1A")},
-                  {"NOTES.TXT", bytes("LINE ONE\nLINE TWO\n")},
-                  {"GAME.BIN", machineCode},
-                  {"PROGRAM.BAS", bytes(programListing)},
-                  {"TOKENS.BAS", bytes(everyTokenListing)}}},
-        ModeCase{"autoWithCrLf",
-                 {"--files", "auto", "--line-end", "crlf"},
-                 {{"HELLO.BAS", bytes("10 PRINT \"HI\"\r\n20 GOTO 10\r\n")},
-                  {"DATA.DAT", bytes("ONE\r\nTWO\r\n\r\nTHREE\nFOUR\x1A")},
-                  {"NOTES.TXT", bytes("LINE ONE\r\nLINE TWO\r\n")},
-                  {"GAME.BIN", machineCode},
-                  {"PROGRAM.BAS", bytes(withCrLf(programListing))},
-                  {"TOKENS.BAS", bytes(withCrLf(everyTokenListing))}}}),
+    ::testing::Values(ModeCase{"dosByDefault",
+                               {},
+                               {{"HELLO.BAS", bytes("10 PRINT \"HI\"\r20 GOTO 10\r\x1A")},
+                                {"DATA.DAT", bytes("ONE\r\r\nTWO\r\rTHREE\r\nFOUR\x1A\x1A")},
+                                {"NOTES.TXT", bytes("LINE ONE\rLINE TWO\r\x1A")},
+                                {"GAME.BIN",
+                                 {0x00, 0x00, 0x05, 0x0E, 0x00, 0x0D, 0x0A, 0x1A, 0x0D, 0x0D, 0x0A, 0x39, 0xFF, 0x00,
+                                  0x00, 0x0E, 0x00, 0x1A}},
+                                // Even a line number can hold a line feed.
+                                {"PROGRAM.BAS", testing_support::asDosText(program)}}},
+                      ModeCase{"dosAsNamed", {"--files=dos", "--line-end=crlf"}, {{"HELLO.BAS", withEnd(asciiBasic)}}},
+                      ModeCase{"exact",
+                               {"--files=exact"},
+                               {{"HELLO.BAS", asciiBasic},
+                                {"DATA.DAT", asciiData},
+                                {"NOTES.TXT", editorText},
+                                {"GAME.BIN", machineCode},
+                                {"PROGRAM.BAS", program},
+                                {"TOKENS.BAS", everyToken}}},
+                      ModeCase{"autoWithLf",
+                               {"--files=auto"},
+                               {{"HELLO.BAS", bytes("10 PRINT \"HI\"\n20 GOTO 10\n")},
+                                {"DATA.DAT", bytes("ONE\nTWO\n\nTHREE\nFOUR\x1A")},
+                                {"NOTES.TXT", bytes("LINE ONE\nLINE TWO\n")},
+                                {"GAME.BIN", machineCode},
+                                {"PROGRAM.BAS", bytes(programListing)},
+                                {"TOKENS.BAS", bytes(everyTokenListing)}}},
+                      ModeCase{"autoWithCrLf",
+                               {"--files", "auto", "--line-end", "crlf"},
+                               {{"HELLO.BAS", bytes("10 PRINT \"HI\"\r\n20 GOTO 10\r\n")},
+                                {"DATA.DAT", bytes("ONE\r\nTWO\r\n\r\nTHREE\nFOUR\x1A")},
+                                {"NOTES.TXT", bytes("LINE ONE\r\nLINE TWO\r\n")},
+                                {"GAME.BIN", machineCode},
+                                {"PROGRAM.BAS", bytes(withCrLf(programListing))},
+                                {"TOKENS.BAS", bytes(withCrLf(everyTokenListing))}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FileKinds, unknownValuesAreStartUpErrorsNamingTheSetting)
@@ -270,9 +273,9 @@ TEST_P(DamagedPrograms, areListedAsFarAsTheyGoAndReported)
     disk.addFile("NEXT", "BAS", tokenized({{1, "\x8A"}}));
     BinaryRun r = run(disk, {"--files=auto"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, banner + copyingLine("PROG.BAS", static_cast<long>(c.stored.size())) +
-                         "\nDamaged BASIC program A:PROG.BAS: " + c.problem + "!\n\a" + copyingLine("NEXT.BAS", 11) +
-                         "\n");
+    EXPECT_EQ(r.out,
+              banner + copyingLine("PROG.BAS", static_cast<long>(c.stored.size())) +
+                  "\nDamaged BASIC program A:PROG.BAS: " + c.problem + "!\n\a" + copyingLine("NEXT.BAS", 11) + "\n");
     EXPECT_EQ(outputFiles(), (Files{{"PROG.BAS", bytes(c.listing)}, {"NEXT.BAS", bytes("1 END\n")}}));
 }
 
@@ -290,25 +293,28 @@ Bytes changed(Bytes data, size_t at, uint8_t value)
 
 const Bytes twoLines = tokenized({{10, "\x87"}, {20, "\x8A"}});  // 3 + 6 + 6 + 2 bytes
 
-INSTANTIATE_TEST_SUITE_P(
-    , DamagedPrograms,
-    ::testing::Values(
-        DamagedProgram{"cutShortInALine", cut(twoLines, 13), "10 PRINT\n20 \n", "cut short in line 20, listed up to there"},
-        DamagedProgram{"cutShortInALineNumber", cut(twoLines, 12), "10 PRINT\n",
-                       "cut short after line 10, listed up to there"},
-        DamagedProgram{"missingEndLink", cut(twoLines, 15), "10 PRINT\n20 END\n",
-                       "cut short after line 20, listed up to there"},
-        DamagedProgram{"halfAnEndLink", cut(twoLines, 16), "10 PRINT\n20 END\n",
-                       "cut short after line 20, listed up to there"},
-        DamagedProgram{"headerOnly", {0xFF, 0x00, 0x00}, "", "cut short before its first line"},
-        DamagedProgram{"lengthLies", changed(twoLines, 2, 99), "10 PRINT\n20 END\n",
-                       "its header gives 99 bytes, the program holds 14"},
-        DamagedProgram{"linkLies", changed(twoLines, 10, 0x77), "10 PRINT\n20 END\n",
-                       "the link of line 20 points elsewhere"},
-        DamagedProgram{"noHeaderIsKeptAsStored", bytes("10 PRINT\n"), "10 PRINT\n",
-                       "no program header, copied as stored"},
-        DamagedProgram{"tooShortForAHeader", {0xFF, 0x00}, std::string("\xFF\0", 2), "no program header, copied as stored"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(, DamagedPrograms,
+                         ::testing::Values(DamagedProgram{"cutShortInALine", cut(twoLines, 13), "10 PRINT\n20 \n",
+                                                          "cut short in line 20, listed up to there"},
+                                           DamagedProgram{"cutShortInALineNumber", cut(twoLines, 12), "10 PRINT\n",
+                                                          "cut short after line 10, listed up to there"},
+                                           DamagedProgram{"missingEndLink", cut(twoLines, 15), "10 PRINT\n20 END\n",
+                                                          "cut short after line 20, listed up to there"},
+                                           DamagedProgram{"halfAnEndLink", cut(twoLines, 16), "10 PRINT\n20 END\n",
+                                                          "cut short after line 20, listed up to there"},
+                                           DamagedProgram{
+                                               "headerOnly", {0xFF, 0x00, 0x00}, "", "cut short before its first line"},
+                                           DamagedProgram{"lengthLies", changed(twoLines, 2, 99), "10 PRINT\n20 END\n",
+                                                          "its header gives 99 bytes, the program holds 14"},
+                                           DamagedProgram{"linkLies", changed(twoLines, 10, 0x77), "10 PRINT\n20 END\n",
+                                                          "the link of line 20 points elsewhere"},
+                                           DamagedProgram{"noHeaderIsKeptAsStored", bytes("10 PRINT\n"), "10 PRINT\n",
+                                                          "no program header, copied as stored"},
+                                           DamagedProgram{"tooShortForAHeader",
+                                                          {0xFF, 0x00},
+                                                          std::string("\xFF\0", 2),
+                                                          "no program header, copied as stored"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FileKinds, aFunctionPrefixAtTheEndOfALineIsNoToken)
 {
@@ -326,8 +332,9 @@ TEST_F(FileKinds, aFullDestinationDeletesTheConvertedFile)
     disk.addFile("TEXT", "TXT", Bytes(5000, 0x0D), {}, textType, asciiFlag);
     BinaryRun r = run(disk, {"--files=auto", "--free-space=C:2"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, banner + copyingLine("BIG.BIN", 5000) + "\nError writing output file C:BIG.BIN!\n\a" +
-                         copyingLine("TEXT.TXT", 5000) + "\nError writing output file C:TEXT.TXT!\n\a\n");
+    EXPECT_EQ(r.out,
+              banner + copyingLine("BIG.BIN", 5000) + "\nError writing output file C:BIG.BIN!\n\a" +
+                  copyingLine("TEXT.TXT", 5000) + "\nError writing output file C:TEXT.TXT!\n\a\n");
     EXPECT_TRUE(outputFiles().empty());
 }
 
@@ -342,16 +349,21 @@ TEST_F(Listing, showsEveryEntryInDirColumnsAndTheFreeGranulesAndWritesNothing)
     disk.addFile("REST", "BIN", Bytes(rest.size() * 2304, 'y'), rest, machineCodeType);
     BinaryRun r = run(disk, {"--list"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, banner +
-                         "HELLO    BAS  0  A  1  25 bytes\n"
-                         "DATA     DAT  1  A  1  21 bytes\n"
-                         "NOTES    TXT  3  A  1  18 bytes\n"
-                         "GAME     BIN  2  B  1  15 bytes\n"
-                         "PROGRAM  BAS  0  B  1  " + std::to_string(program.size()) + " bytes\n"
-                         "TOKENS   BAS  0  B  1  " + std::to_string(everyToken.size()) + " bytes\n"
-                         "BIG      DAT  1  B  10  20746 bytes\n"
-                         "REST     BIN  2  B  52  119808 bytes\n"
-                         "\n0 free granules\n");
+    EXPECT_EQ(r.out,
+              banner +
+                  "HELLO    BAS  0  A  1  25 bytes\n"
+                  "DATA     DAT  1  A  1  21 bytes\n"
+                  "NOTES    TXT  3  A  1  18 bytes\n"
+                  "GAME     BIN  2  B  1  15 bytes\n"
+                  "PROGRAM  BAS  0  B  1  " +
+                  std::to_string(program.size()) +
+                  " bytes\n"
+                  "TOKENS   BAS  0  B  1  " +
+                  std::to_string(everyToken.size()) +
+                  " bytes\n"
+                  "BIG      DAT  1  B  10  20746 bytes\n"
+                  "REST     BIN  2  B  52  119808 bytes\n"
+                  "\n0 free granules\n");
     EXPECT_TRUE(outputFiles().empty());
 }
 
@@ -366,13 +378,14 @@ TEST_F(Listing, marksDamagedEntriesWithTheCopysMessageAndStatus)
     disk.setGranuleTableByte(7, 0xC1);
     BinaryRun r = run(disk, {"--list"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, banner +
-                         "GOOD     BAS  0  A  1  7 bytes\n"
-                         "LOOP     BIN  2  B  68  154212 bytes  damaged\n"
-                         "\nDamaged directory entry A:LOOP.BIN skipped!\n\a"
-                         "WIDE     DAT  1  A  1  300 bytes  damaged\n"
-                         "\nDamaged directory entry A:WIDE.DAT skipped!\n\a"
-                         "\n64 free granules\n");
+    EXPECT_EQ(r.out,
+              banner +
+                  "GOOD     BAS  0  A  1  7 bytes\n"
+                  "LOOP     BIN  2  B  68  154212 bytes  damaged\n"
+                  "\nDamaged directory entry A:LOOP.BIN skipped!\n\a"
+                  "WIDE     DAT  1  A  1  300 bytes  damaged\n"
+                  "\nDamaged directory entry A:WIDE.DAT skipped!\n\a"
+                  "\n64 free granules\n");
     EXPECT_TRUE(outputFiles().empty());
 }
 
@@ -385,11 +398,12 @@ TEST_F(Listing, takesTheSourcePatternAndShowsNamesWithSafeGlyphs)
     disk.addFile("TWO WORD", "BAS", tokenized({{1, "\x8A"}}));
     BinaryRun r = run(disk, {"--list"}, {"A:*.BAS"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, banner +
-                         "HELLO    BAS  0  A  1  7 bytes\n"
-                         "MY\u2190[2J   BAS  0  B  1  11 bytes\n"
-                         "TWO WORD BAS  0  B  1  11 bytes\n"
-                         "\n64 free granules\n");
+    EXPECT_EQ(r.out,
+              banner +
+                  "HELLO    BAS  0  A  1  7 bytes\n"
+                  "MY\u2190[2J   BAS  0  B  1  11 bytes\n"
+                  "TWO WORD BAS  0  B  1  11 bytes\n"
+                  "\n64 free granules\n");
     EXPECT_TRUE(outputFiles().empty());
 }
 

@@ -28,7 +28,8 @@ Bytes pattern(size_t count)
 
 void writeFile(const fs::path& path, const Bytes& bytes)
 {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes contents(const pc::ImageFileBytes& file) { return Bytes(file.bytes().begin(), file.bytes().end()); }

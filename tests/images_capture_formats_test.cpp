@@ -30,7 +30,8 @@ Bytes patternSide(uint8_t salt, int tracks)
     Bytes side;
     for (int cylinder = 0; cylinder < tracks; ++cylinder) {
         for (int sector = 1; sector <= 18; ++sector) {
-            for (int i = 0; i < 256; ++i) side.push_back(static_cast<uint8_t>(cylinder * 7 + sector * 13 + i * (salt | 1) + salt));
+            for (int i = 0; i < 256; ++i)
+                side.push_back(static_cast<uint8_t>(cylinder * 7 + sector * 13 + i * (salt | 1) + salt));
         }
     }
     return side;
@@ -139,39 +140,74 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RoundTrip{"imd", 1, 35, false, [](const DiskSides& s) { return testdisk::writeImd(s); }, "d.imd"},
         RoundTrip{"imdInterleavedWithMapsUncompressed", 1, 35, false,
-                  [](const DiskSides& s) { return testdisk::writeImd(s, {false, 4, false, true, {}}); }, "d.dsk"},
-        RoundTrip{"imdFm", 1, 35, true, [](const DiskSides& s) { return testdisk::writeImd(s, {true, 2, true, false, {}}); }, "d.imd"},
-        RoundTrip{"imdTwoSides80Tracks", 2, 80, false, [](const DiskSides& s) { return testdisk::writeImd(s); }, "d.imd"},
-        RoundTrip{"hfeV1", 1, 35, false, [](const DiskSides& s) { return testdisk::writeHfe(s, {1, cells(false, 4)}); }, "d.hfe"},
-        RoundTrip{"hfeV1Fm", 1, 35, true, [](const DiskSides& s) { return testdisk::writeHfe(s, {1, cells(true)}); }, "d.hfe"},
-        RoundTrip{"hfeV3", 1, 35, false, [](const DiskSides& s) { return testdisk::writeHfe(s, {3, cells(false, 4)}); }, "d"},
-        RoundTrip{"hfeV3Fm", 1, 35, true, [](const DiskSides& s) { return testdisk::writeHfe(s, {3, cells(true, 3)}); }, "d.hfe"},
-        RoundTrip{"hfeTwoSides40Tracks", 2, 40, false, [](const DiskSides& s) { return testdisk::writeHfe(s, {1, cells(false)}); }, "d.hfe"},
+                  [](const DiskSides& s) {
+                      return testdisk::writeImd(s, {false, 4, false, true, {}});
+                  },
+                  "d.dsk"},
+        RoundTrip{"imdFm", 1, 35, true,
+                  [](const DiskSides& s) {
+                      return testdisk::writeImd(s, {true, 2, true, false, {}});
+                  },
+                  "d.imd"},
+        RoundTrip{"imdTwoSides80Tracks", 2, 80, false, [](const DiskSides& s) { return testdisk::writeImd(s); },
+                  "d.imd"},
+        RoundTrip{"hfeV1", 1, 35, false,
+                  [](const DiskSides& s) {
+                      return testdisk::writeHfe(s, {1, cells(false, 4)});
+                  },
+                  "d.hfe"},
+        RoundTrip{"hfeV1Fm", 1, 35, true,
+                  [](const DiskSides& s) {
+                      return testdisk::writeHfe(s, {1, cells(true)});
+                  },
+                  "d.hfe"},
+        RoundTrip{"hfeV3", 1, 35, false,
+                  [](const DiskSides& s) {
+                      return testdisk::writeHfe(s, {3, cells(false, 4)});
+                  },
+                  "d"},
+        RoundTrip{"hfeV3Fm", 1, 35, true,
+                  [](const DiskSides& s) {
+                      return testdisk::writeHfe(s, {3, cells(true, 3)});
+                  },
+                  "d.hfe"},
+        RoundTrip{"hfeTwoSides40Tracks", 2, 40, false,
+                  [](const DiskSides& s) {
+                      return testdisk::writeHfe(s, {1, cells(false)});
+                  },
+                  "d.hfe"},
         RoundTrip{"scp", 1, 35, false, [](const DiskSides& s) { return testdisk::writeScp(s, scp(false)); }, "d.scp"},
         RoundTrip{"scpFm", 1, 35, true, [](const DiskSides& s) { return testdisk::writeScp(s, scp(true)); }, "d.scp"},
-        RoundTrip{"scpTwoSides40Tracks", 2, 40, false, [](const DiskSides& s) { return testdisk::writeScp(s, scp(false, 1)); }, "d.scp"},
+        RoundTrip{"scpTwoSides40Tracks", 2, 40, false,
+                  [](const DiskSides& s) { return testdisk::writeScp(s, scp(false, 1)); }, "d.scp"},
         RoundTrip{"scpNoisyDriftingOneRevolution", 1, 35, false,
                   [](const DiskSides& s) { return testdisk::writeScp(s, scp(false, 1, 150, 0.005)); }, "d.scp"},
         RoundTrip{"scpNoisyDriftingSlowerTwoSides", 2, 40, false,
                   [](const DiskSides& s) { return testdisk::writeScp(s, scp(false, 1, 150, -0.005)); }, "d.scp"},
-        RoundTrip{"scpNoisyFm", 1, 35, true, [](const DiskSides& s) { return testdisk::writeScp(s, scp(true, 1, 150, 0.005)); }, "d.scp"},
+        RoundTrip{"scpNoisyFm", 1, 35, true,
+                  [](const DiskSides& s) { return testdisk::writeScp(s, scp(true, 1, 150, 0.005)); }, "d.scp"},
         RoundTrip{"jvcTwoSides80Tracks", 2, 80, false,
                   [](const DiskSides& s) { return testdisk::writeJvc(s, {{18, 2}, {}}); }, "d.dsk"},
         RoundTrip{"raw40Tracks", 1, 40, false, [](const DiskSides& s) { return s[0]; }, "d.dsk"},
         RoundTrip{"rawTwoSides35Tracks", 2, 35, false, [](const DiskSides& s) { return headerless(s); }, "d.dsk"},
         RoundTrip{"rawTwoSides80Tracks", 2, 80, false, [](const DiskSides& s) { return headerless(s); }, "d.dsk"},
-        RoundTrip{"vdkTwoSides40Tracks", 2, 40, false, [](const DiskSides& s) { return testdisk::writeVdk(s); }, "d.vdk"},
+        RoundTrip{"vdkTwoSides40Tracks", 2, 40, false, [](const DiskSides& s) { return testdisk::writeVdk(s); },
+                  "d.vdk"},
         RoundTrip{"dmk80Tracks", 1, 80, false, [](const DiskSides& s) { return testdisk::writeDmk(s); }, "d.dmk"},
-        RoundTrip{"dmkFm", 1, 35, true,
-                  [](const DiskSides& s) { return testdisk::writeDmk(s, {testdisk::DmkDensity::singleDensity, 1, {}}); }, "d.dmk"}),
+        RoundTrip{
+            "dmkFm", 1, 35, true,
+            [](const DiskSides& s) { return testdisk::writeDmk(s, {testdisk::DmkDensity::singleDensity, 1, {}}); },
+            "d.dmk"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScpImage, takesTheFirstGoodCopyOfEachSectorOverTheRevolutions)
 {
     const DiskSides sides = sidesOf(1, 35);
     testdisk::ScpOptions options = scp(false, 3, 120, 0.003);
-    options.firstRevolutionDamage = {{17, 0, 3, SectorFault::badDataCrc}, {17, 0, 5, SectorFault::badIdCrc},
-                                     {17, 0, 7, SectorFault::missing}, {17, 0, 9, SectorFault::noDataMark}};
+    options.firstRevolutionDamage = {{17, 0, 3, SectorFault::badDataCrc},
+                                     {17, 0, 5, SectorFault::badIdCrc},
+                                     {17, 0, 7, SectorFault::missing},
+                                     {17, 0, 9, SectorFault::noDataMark}};
     expectHolds(load(testdisk::writeScp(sides, options), "d.scp"), sides, false);
 }
 
@@ -220,16 +256,15 @@ TEST_P(CaptureDamage, losesTheSectorNotTheDisk)
     for (int id : {2, 4}) EXPECT_EQ(findSector(disk, 17, 0, id)->readStatus, 0) << "its neighbours stay good";
 }
 
-INSTANTIATE_TEST_SUITE_P(, CaptureDamage,
-                         ::testing::Combine(::testing::Values(DamageCase{"badDataCrc", SectorFault::badDataCrc, 0x10},
-                                                              DamageCase{"badIdCrc", SectorFault::badIdCrc, std::nullopt},
-                                                              DamageCase{"missing", SectorFault::missing, std::nullopt},
-                                                              DamageCase{"noDataMark", SectorFault::noDataMark, 0x02},
-                                                              DamageCase{"deletedData", SectorFault::deletedData, 0x04}),
-                                            ::testing::Values("imd", "hfe", "scp")),
-                         [](const auto& info) {
-                             return std::string(std::get<1>(info.param)) + "_" + std::get<0>(info.param).name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    , CaptureDamage,
+    ::testing::Combine(::testing::Values(DamageCase{"badDataCrc", SectorFault::badDataCrc, 0x10},
+                                         DamageCase{"badIdCrc", SectorFault::badIdCrc, std::nullopt},
+                                         DamageCase{"missing", SectorFault::missing, std::nullopt},
+                                         DamageCase{"noDataMark", SectorFault::noDataMark, 0x02},
+                                         DamageCase{"deletedData", SectorFault::deletedData, 0x04}),
+                       ::testing::Values("imd", "hfe", "scp")),
+    [](const auto& info) { return std::string(std::get<1>(info.param)) + "_" + std::get<0>(info.param).name; });
 
 // `image` with `change` applied.
 Bytes changed(Bytes image, const std::function<void(Bytes&)>& change)
@@ -249,7 +284,10 @@ void put32(Bytes& b, size_t at, uint32_t v)
     for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-uint32_t get32(const Bytes& b, size_t at) { return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24); }
+uint32_t get32(const Bytes& b, size_t at)
+{
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
 
 const DiskSides& small()
 {
@@ -287,57 +325,67 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MalformedCase{"imdNoCommentEnd", [] { return changed(imd(), [](Bytes& b) { b.resize(20); }); }, "d.imd",
                       "d.imd: malformed imd image: the comment has no end (no 1Ah byte)"},
-        MalformedCase{"imdNoTracks", [] { return cut(imd(), imdTracks(imd())); }, "d.imd", "d.imd: malformed imd image: no tracks"},
+        MalformedCase{"imdNoTracks", [] { return cut(imd(), imdTracks(imd())); }, "d.imd",
+                      "d.imd: malformed imd image: no tracks"},
         MalformedCase{"imdBadMode", [] { return changed(imd(), [](Bytes& b) { b[imdTracks(b)] = 6; }); }, "d.imd",
                       "d.imd: malformed imd image: track 0 (offset 73): mode 6 is not 0 to 5"},
         MalformedCase{"imdHeadTwo", [] { return changed(imd(), [](Bytes& b) { b[imdTracks(b) + 2] = 2; }); }, "d.imd",
                       "d.imd: malformed imd image: track 0 (offset 73): head 2 is not 0 or 1"},
-        MalformedCase{"imdSizeCodeSeven", [] { return changed(imd(), [](Bytes& b) { b[imdTracks(b) + 4] = 7; }); }, "d.imd",
-                      "d.imd: malformed imd image: track 0 (offset 73): sector size code 7"},
-        MalformedCase{"imdRecordType", [] { return changed(imd(), [](Bytes& b) { b[imdTracks(b) + 5 + 18] = 9; }); }, "d.imd",
-                      "d.imd: malformed imd image: track 0 (offset 73): sector 1: record type 9"},
+        MalformedCase{"imdSizeCodeSeven", [] { return changed(imd(), [](Bytes& b) { b[imdTracks(b) + 4] = 7; }); },
+                      "d.imd", "d.imd: malformed imd image: track 0 (offset 73): sector size code 7"},
+        MalformedCase{"imdRecordType", [] { return changed(imd(), [](Bytes& b) { b[imdTracks(b) + 5 + 18] = 9; }); },
+                      "d.imd", "d.imd: malformed imd image: track 0 (offset 73): sector 1: record type 9"},
         MalformedCase{"imdCutInsideARecord", [] { return cut(imd(), imd().size() - 10); }, "d.imd",
                       "d.imd: malformed imd image: track 1 (offset 4722): sector 18: the record is cut short"},
         MalformedCase{"imdCutInsideTheMaps", [] { return cut(imd(), imdTracks(imd()) + 10); }, "d.imd",
                       "d.imd: malformed imd image: track 0 (offset 73): the sector maps are cut short"},
         MalformedCase{"imdTrackTwice",
-                      [] { return changed(imd(), [](Bytes& b) { b[imdTracks(b) + 5 + 18 + 18 * 257 + 1] = 0; }); }, "d.imd",
-                      "d.imd: malformed imd image: cylinder 0 side 0 is given twice"},
-        MalformedCase{"hfeHeaderCutShort", [] { return cut(hfe(), 300); }, "d.hfe", "d.hfe: malformed hfe image: the header is cut short"},
+                      [] { return changed(imd(), [](Bytes& b) { b[imdTracks(b) + 5 + 18 + 18 * 257 + 1] = 0; }); },
+                      "d.imd", "d.imd: malformed imd image: cylinder 0 side 0 is given twice"},
+        MalformedCase{"hfeHeaderCutShort", [] { return cut(hfe(), 300); }, "d.hfe",
+                      "d.hfe: malformed hfe image: the header is cut short"},
         MalformedCase{"hfeNoTracks", [] { return changed(hfe(), [](Bytes& b) { b[9] = 0; }); }, "d.hfe",
                       "d.hfe: malformed hfe image: header gives 0 tracks"},
         MalformedCase{"hfeThreeSides", [] { return changed(hfe(), [](Bytes& b) { b[10] = 3; }); }, "d.hfe",
                       "d.hfe: malformed hfe image: header gives 3 sides"},
         MalformedCase{"hfeTrackListPastTheFile", [] { return changed(hfe(), [](Bytes& b) { b[18] = 0xFF; }); }, "d.hfe",
                       "d.hfe: malformed hfe image: the track list (offset 130560, 2 tracks) does not fit in the file"},
-        MalformedCase{"hfeCutInsideATrack", [] { return cut(hfe(), hfe().size() - 1000); }, "d.hfe",
-                      "d.hfe: malformed hfe image: cylinder 1: track data (offset 26112, 25000 bytes) runs past the end "
-                      "of the file (50200 bytes)"},
-        MalformedCase{"scpHeaderCutShort", [] { return cut(scpImage(), 100); }, "d.scp", "d.scp: malformed scp image: the header is cut short"},
+        MalformedCase{
+            "hfeCutInsideATrack", [] { return cut(hfe(), hfe().size() - 1000); }, "d.hfe",
+            "d.hfe: malformed hfe image: cylinder 1: track data (offset 26112, 25000 bytes) runs past the end "
+            "of the file (50200 bytes)"},
+        MalformedCase{"scpHeaderCutShort", [] { return cut(scpImage(), 100); }, "d.scp",
+                      "d.scp: malformed scp image: the header is cut short"},
         MalformedCase{"scpNoRevolutions", [] { return changed(scpImage(), [](Bytes& b) { b[5] = 0; }); }, "d.scp",
                       "d.scp: malformed scp image: header gives 0 revolutions"},
         MalformedCase{"scpEightBitFlux", [] { return changed(scpImage(), [](Bytes& b) { b[9] = 8; }); }, "d.scp",
                       "d.scp: malformed scp image: flux values of 8 bits are not supported"},
         MalformedCase{"scpHeadsThree", [] { return changed(scpImage(), [](Bytes& b) { b[10] = 3; }); }, "d.scp",
                       "d.scp: malformed scp image: header gives heads 3"},
-        MalformedCase{"scpTracksPastTheTable", [] { return changed(scpImage(), [](Bytes& b) { b[7] = 168; }); }, "d.scp",
-                      "d.scp: malformed scp image: tracks 0 to 168 do not fit the track table"},
-        MalformedCase{"scpTrackHeaderPastTheFile", [] { return changed(scpImage(), [](Bytes& b) { put32(b, 16 + 8, 0x7FFFFFF0); }); }, "d.scp",
-                      "d.scp: malformed scp image: track 2: the track header (offset 2147483632) runs past the end of the file"},
+        MalformedCase{"scpTracksPastTheTable", [] { return changed(scpImage(), [](Bytes& b) { b[7] = 168; }); },
+                      "d.scp", "d.scp: malformed scp image: tracks 0 to 168 do not fit the track table"},
+        MalformedCase{
+            "scpTrackHeaderPastTheFile",
+            [] { return changed(scpImage(), [](Bytes& b) { put32(b, 16 + 8, 0x7FFFFFF0); }); }, "d.scp",
+            "d.scp: malformed scp image: track 2: the track header (offset 2147483632) runs past the end of the file"},
         MalformedCase{"scpNoTrk", [] { return changed(scpImage(), [](Bytes& b) { b[get32(b, 16)] = 'X'; }); }, "d.scp",
                       "d.scp: malformed scp image: track 0: no \"TRK\" at offset 688"},
-        MalformedCase{"scpRevolutionPastTheFile", [] { return changed(scpImage(), [](Bytes& b) { put32(b, get32(b, 16) + 4 + 12 + 4, 0x40000000); }); }, "d.scp",
-                      "d.scp: malformed scp image: track 0: revolution 1 (1073741824 flux values at offset 77500) runs past "
-                      "the end of the file"},
-        MalformedCase{"scpRevolutionsSharingFlux",
-                      [] {
-                          return changed(scpImage(), [](Bytes& b) {
-                              b[7] = 100;
-                              for (size_t e = 1; e <= 100; ++e) put32(b, 16 + 4 * e, get32(b, 16));
-                          });
-                      },
-                      "d.scp",
-                      "d.scp: malformed scp image: track 2: revolution 0 holds flux values an earlier one already holds"}),
+        MalformedCase{
+            "scpRevolutionPastTheFile",
+            [] { return changed(scpImage(), [](Bytes& b) { put32(b, get32(b, 16) + 4 + 12 + 4, 0x40000000); }); },
+            "d.scp",
+            "d.scp: malformed scp image: track 0: revolution 1 (1073741824 flux values at offset 77500) runs past "
+            "the end of the file"},
+        MalformedCase{
+            "scpRevolutionsSharingFlux",
+            [] {
+                return changed(scpImage(), [](Bytes& b) {
+                    b[7] = 100;
+                    for (size_t e = 1; e <= 100; ++e) put32(b, 16 + 4 * e, get32(b, 16));
+                });
+            },
+            "d.scp",
+            "d.scp: malformed scp image: track 2: revolution 0 holds flux values an earlier one already holds"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HfeImage, aTrackCutShortLosesOnlyTheSectorsPastItsEnd)

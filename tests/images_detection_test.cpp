@@ -66,30 +66,37 @@ const testdisk::DiskSides oneSide() { return {rawDisk()}; }
 
 INSTANTIATE_TEST_SUITE_P(
     , Detection,
-    ::testing::Values(
-        DetectionCase{"rawDump", rawDisk, "disk.dsk", "jvc"},
-        DetectionCase{"rawDumpWithoutExtension", rawDisk, "disk", "jvc"},
-        DetectionCase{"jvcHeaderUnderAnyName", [] { return testdisk::writeJvc(oneSide(), {{18, 1, 1, 1}, {}}); },
-                      "disk.img", "jvc"},
-        DetectionCase{"vdk", [] { return testdisk::writeVdk(oneSide()); }, "disk.vdk", "vdk"},
-        DetectionCase{"vdkNamedDsk", [] { return testdisk::writeVdk(oneSide()); }, "disk.dsk", "vdk"},
-        DetectionCase{"vdkCutShort", [] { return Bytes{'d', 'k', 12, 0, 0x10}; }, "x", "vdk"},
-        DetectionCase{"dmk", [] { return testdisk::writeDmk(oneSide()); }, "disk.dmk", "dmk"},
-        DetectionCase{"dmkNamedDsk", [] { return testdisk::writeDmk(oneSide()); }, "disk.dsk", "dmk"},
-        DetectionCase{"dmkCutShort",
-                      [] {
-                          Bytes image = testdisk::writeDmk(oneSide());
-                          image.resize(image.size() / 2);
-                          return image;
-                      },
-                      "disk.dsk", "dmk"},
-        DetectionCase{"dmkOfARealDrive", [] { return withDriveMark(testdisk::writeDmk(oneSide())); }, "disk", "dmk"},
-        DetectionCase{"tieGoesToTheExtensionDmk", dmkOrJvc, "disk.DMK", "dmk"},
-        DetectionCase{"tieGoesToTheExtensionJvc", dmkOrJvc, "disk.dsk", "jvc"},
-        DetectionCase{"tieWithoutExtensionGoesToTheFirstFormat", dmkOrJvc, "dir.dmk/disk", "jvc"},
-        DetectionCase{"noFormat", [] { return Bytes(300, 0xFF); }, "disk.img", nullptr},
-        DetectionCase{"noFormatButTheExtension", [] { return Bytes(300, 0xFF); }, "disk.dmk", "dmk"},
-        DetectionCase{"tooShortForAnything", [] { return Bytes(10, 0x00); }, "disk.bin", nullptr}),
+    ::testing::Values(DetectionCase{"rawDump", rawDisk, "disk.dsk", "jvc"},
+                      DetectionCase{"rawDumpWithoutExtension", rawDisk, "disk", "jvc"},
+                      DetectionCase{"jvcHeaderUnderAnyName",
+                                    [] {
+                                        return testdisk::writeJvc(oneSide(), {{18, 1, 1, 1}, {}});
+                                    },
+                                    "disk.img", "jvc"},
+                      DetectionCase{"vdk", [] { return testdisk::writeVdk(oneSide()); }, "disk.vdk", "vdk"},
+                      DetectionCase{"vdkNamedDsk", [] { return testdisk::writeVdk(oneSide()); }, "disk.dsk", "vdk"},
+                      DetectionCase{"vdkCutShort",
+                                    [] {
+                                        return Bytes{'d', 'k', 12, 0, 0x10};
+                                    },
+                                    "x", "vdk"},
+                      DetectionCase{"dmk", [] { return testdisk::writeDmk(oneSide()); }, "disk.dmk", "dmk"},
+                      DetectionCase{"dmkNamedDsk", [] { return testdisk::writeDmk(oneSide()); }, "disk.dsk", "dmk"},
+                      DetectionCase{"dmkCutShort",
+                                    [] {
+                                        Bytes image = testdisk::writeDmk(oneSide());
+                                        image.resize(image.size() / 2);
+                                        return image;
+                                    },
+                                    "disk.dsk", "dmk"},
+                      DetectionCase{"dmkOfARealDrive", [] { return withDriveMark(testdisk::writeDmk(oneSide())); },
+                                    "disk", "dmk"},
+                      DetectionCase{"tieGoesToTheExtensionDmk", dmkOrJvc, "disk.DMK", "dmk"},
+                      DetectionCase{"tieGoesToTheExtensionJvc", dmkOrJvc, "disk.dsk", "jvc"},
+                      DetectionCase{"tieWithoutExtensionGoesToTheFirstFormat", dmkOrJvc, "dir.dmk/disk", "jvc"},
+                      DetectionCase{"noFormat", [] { return Bytes(300, 0xFF); }, "disk.img", nullptr},
+                      DetectionCase{"noFormatButTheExtension", [] { return Bytes(300, 0xFF); }, "disk.dmk", "dmk"},
+                      DetectionCase{"tooShortForAnything", [] { return Bytes(10, 0x00); }, "disk.bin", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -11,14 +11,14 @@
 #include "coco_disk_builder.h"
 #include "disk/sector_read.h"
 #include "dmk_writer.h"
+#include "hfe_writer.h"
+#include "imd_writer.h"
 #include "jvc_writer.h"
 #include "pc/images/image_format.h"
+#include "scp_writer.h"
 #include "support/expected_output.h"
 #include "support/run_binary.h"
 #include "support/test_machine.h"
-#include "hfe_writer.h"
-#include "imd_writer.h"
-#include "scp_writer.h"
 #include "vdk_writer.h"
 
 namespace {
@@ -197,28 +197,59 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FormatCase{"raw", "coco.dsk", [] { return oneSide()[0]; }},
         FormatCase{"jvcHeader1", "coco.dsk", [] { return testdisk::writeJvc(oneSide(), jvcHeader({18})); }},
-        FormatCase{"jvcHeader2", "coco.dsk", [] { return testdisk::writeJvc(oneSide(), jvcHeader({18, 1})); }},
-        FormatCase{"jvcHeader3", "coco.dsk", [] { return testdisk::writeJvc(oneSide(), jvcHeader({18, 1, 1})); }},
-        FormatCase{"jvcHeader4", "coco.dsk", [] { return testdisk::writeJvc(oneSide(), jvcHeader({18, 1, 1, 1})); }},
+        FormatCase{"jvcHeader2", "coco.dsk",
+                   [] {
+                       return testdisk::writeJvc(oneSide(), jvcHeader({18, 1}));
+                   }},
+        FormatCase{"jvcHeader3", "coco.dsk",
+                   [] {
+                       return testdisk::writeJvc(oneSide(), jvcHeader({18, 1, 1}));
+                   }},
+        FormatCase{"jvcHeader4", "coco.dsk",
+                   [] {
+                       return testdisk::writeJvc(oneSide(), jvcHeader({18, 1, 1, 1}));
+                   }},
         FormatCase{"jvcHeader5", "coco.dsk",
-                   [] { return testdisk::writeJvc(oneSide(), jvcHeader({18, 1, 1, 1, 0})); }},
+                   [] {
+                       return testdisk::writeJvc(oneSide(), jvcHeader({18, 1, 1, 1, 0}));
+                   }},
         FormatCase{"jvcAttributeBytes", "coco.dsk",
-                   [] { return testdisk::writeJvc(oneSide(), jvcHeader({18, 1, 1, 1, 1})); }},
-        FormatCase{"vdk", "coco.vdk", [] { return testdisk::writeVdk(oneSide(), {"COCO", 0}); }},
+                   [] {
+                       return testdisk::writeJvc(oneSide(), jvcHeader({18, 1, 1, 1, 1}));
+                   }},
+        FormatCase{"vdk", "coco.vdk",
+                   [] {
+                       return testdisk::writeVdk(oneSide(), {"COCO", 0});
+                   }},
         FormatCase{"dmkDoubleDensityInterleaved", "coco.dmk",
                    [] { return testdisk::writeDmk(oneSide(), dmkLayout(DmkDensity::doubleDensity, 4)); }},
         FormatCase{"dmkSingleDensity", "coco.dmk",
                    [] { return testdisk::writeDmk(oneSide(), dmkLayout(DmkDensity::singleDensity, 2)); }},
         FormatCase{"dmkSingleDensityDoubledBytes", "coco.dmk",
                    [] { return testdisk::writeDmk(oneSide(), dmkLayout(DmkDensity::singleDensityDoubledBytes, 1)); }},
-        FormatCase{"jvcDoubleSided", "coco.dsk", [] { return testdisk::writeJvc(twoSides(), jvcHeader({18, 2})); }},
+        FormatCase{"jvcDoubleSided", "coco.dsk",
+                   [] {
+                       return testdisk::writeJvc(twoSides(), jvcHeader({18, 2}));
+                   }},
         FormatCase{"vdkDoubleSided", "coco.vdk", [] { return testdisk::writeVdk(twoSides()); }},
         FormatCase{"dmkDoubleSided", "coco.dmk",
                    [] { return testdisk::writeDmk(twoSides(), dmkLayout(DmkDensity::doubleDensity, 4)); }},
-        FormatCase{"imdInterleaved", "coco.imd", [] { return testdisk::writeImd(oneSide(), {false, 4, true, false, {}}); }},
-        FormatCase{"imdFmDoubleSided", "coco.imd", [] { return testdisk::writeImd(twoSides(), {true, 1, true, false, {}}); }},
-        FormatCase{"hfeV1", "coco.hfe", [] { return testdisk::writeHfe(oneSide(), {1, {false, 4, {}}}); }},
-        FormatCase{"hfeV3FmDoubleSided", "coco.hfe", [] { return testdisk::writeHfe(twoSides(), {3, {true, 1, {}}}); }},
+        FormatCase{"imdInterleaved", "coco.imd",
+                   [] {
+                       return testdisk::writeImd(oneSide(), {false, 4, true, false, {}});
+                   }},
+        FormatCase{"imdFmDoubleSided", "coco.imd",
+                   [] {
+                       return testdisk::writeImd(twoSides(), {true, 1, true, false, {}});
+                   }},
+        FormatCase{"hfeV1", "coco.hfe",
+                   [] {
+                       return testdisk::writeHfe(oneSide(), {1, {false, 4, {}}});
+                   }},
+        FormatCase{"hfeV3FmDoubleSided", "coco.hfe",
+                   [] {
+                       return testdisk::writeHfe(twoSides(), {3, {true, 1, {}}});
+                   }},
         FormatCase{"scpNoisyDrifting", "coco.scp", [] { return testdisk::writeScp(oneSide(), noisyScp()); }},
         FormatCase{"scpFmUnderAnyName", "coco.dsk",
                    [] {
@@ -270,18 +301,24 @@ testdisk::DmkOptions dmkDamage(SectorFault fault)
 INSTANTIATE_TEST_SUITE_P(
     , DamagedGranule,
     ::testing::Values(
-        DamageCase{"dmkBadDataCrc", "coco.dmk", [] { return testdisk::writeDmk(oneSide(), dmkDamage(SectorFault::badDataCrc)); },
+        DamageCase{"dmkBadDataCrc", "coco.dmk",
+                   [] { return testdisk::writeDmk(oneSide(), dmkDamage(SectorFault::badDataCrc)); },
                    "Data error on read (CRC or ECC)"},
         DamageCase{"jvcCrcErrorAttribute", "coco.dsk",
-                   [] { return testdisk::writeJvc(oneSide(), {{18, 1, 1, 1, 1}, {inGame(SectorFault::badDataCrc)}}); },
+                   [] {
+                       return testdisk::writeJvc(oneSide(), {{18, 1, 1, 1, 1}, {inGame(SectorFault::badDataCrc)}});
+                   },
                    "Data error on read (CRC or ECC)"},
-        DamageCase{"dmkBadIdCrc", "coco.dmk", [] { return testdisk::writeDmk(oneSide(), dmkDamage(SectorFault::badIdCrc)); },
+        DamageCase{"dmkBadIdCrc", "coco.dmk",
+                   [] { return testdisk::writeDmk(oneSide(), dmkDamage(SectorFault::badIdCrc)); },
                    "Requested sector not found"},
         DamageCase{"dmkMissingSector", "coco.dmk",
                    [] { return testdisk::writeDmk(oneSide(), dmkDamage(SectorFault::missing)); },
                    "Requested sector not found"},
         DamageCase{"jvcNotFoundAttribute", "coco.dsk",
-                   [] { return testdisk::writeJvc(oneSide(), {{18, 1, 1, 1, 1}, {inGame(SectorFault::missing)}}); },
+                   [] {
+                       return testdisk::writeJvc(oneSide(), {{18, 1, 1, 1, 1}, {inGame(SectorFault::missing)}});
+                   },
                    "Requested sector not found"},
         DamageCase{"dmkNoDataMark", "coco.dmk",
                    [] { return testdisk::writeDmk(oneSide(), dmkDamage(SectorFault::noDataMark)); },
@@ -294,10 +331,14 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "Data error on read (CRC or ECC)"},
         DamageCase{"hfeMissingSector", "coco.hfe",
-                   [] { return testdisk::writeHfe(oneSide(), {1, {false, 4, {inGame(SectorFault::missing)}}}); },
+                   [] {
+                       return testdisk::writeHfe(oneSide(), {1, {false, 4, {inGame(SectorFault::missing)}}});
+                   },
                    "Requested sector not found"},
         DamageCase{"imdNoData", "coco.imd",
-                   [] { return testdisk::writeImd(oneSide(), {false, 4, true, false, {inGame(SectorFault::noDataMark)}}); },
+                   [] {
+                       return testdisk::writeImd(oneSide(), {false, 4, true, false, {inGame(SectorFault::noDataMark)}});
+                   },
                    "Address mark not found"},
         DamageCase{"dmkPointerPastTheTrack", "coco.dmk",
                    [] { return testdisk::writeDmk(oneSide(), dmkDamage(SectorFault::pointerPastTrack)); },
@@ -318,7 +359,8 @@ TEST(DamagedDirectory, isReadFourTimesThenReported)
         testdisk::DmkOptions options = dmkLayout(DmkDensity::doubleDensity, 4);
         options.damage = {{17, 0, 3, c.fault}};
         std::string error;
-        std::optional<pc::LoadedImage> loaded = pc::loadImage(testdisk::writeDmk(oneSide(), options), "coco.dmk", error);
+        std::optional<pc::LoadedImage> loaded =
+            pc::loadImage(testdisk::writeDmk(oneSide(), options), "coco.dmk", error);
         ASSERT_TRUE(loaded) << error;
         testing_support::TestMachine t(testing_support::configWithDisk(std::move(loaded->disk)));
         EXPECT_EQ(t.runProgram("-q A: C:"), 2);
@@ -326,7 +368,8 @@ TEST(DamagedDirectory, isReadFourTimesThenReported)
         EXPECT_EQ(t.machine().disk().calls(0x00), 3);
         const std::string expected = std::string("\nError on Disk Operation: ") + c.message + "!\n\a";
         const std::string& out = t.console().out;
-        EXPECT_TRUE(out.size() >= expected.size() && out.compare(out.size() - expected.size(), expected.size(), expected) == 0)
+        EXPECT_TRUE(out.size() >= expected.size() &&
+                    out.compare(out.size() - expected.size(), expected.size(), expected) == 0)
             << out;
     }
 }
@@ -364,7 +407,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MalformedCase{"truncatedRaw", "coco.dsk", [] { return cut(oneSide()[0], 256); },
                       "malformed jvc image: the image ends inside track 34 (4352 of its 4608 bytes)"},
-        MalformedCase{"truncatedJvc", "coco.dsk", [] { return cut(testdisk::writeJvc(oneSide(), jvcHeader({18, 1, 1, 1})), 512); },
+        MalformedCase{"truncatedJvc", "coco.dsk",
+                      [] {
+                          return cut(testdisk::writeJvc(oneSide(), jvcHeader({18, 1, 1, 1})), 512);
+                      },
                       "malformed jvc image: the image ends inside track 34 (4096 of its 4608 bytes)"},
         MalformedCase{"truncatedVdk", "coco.vdk", [] { return cut(testdisk::writeVdk(oneSide()), 10000); },
                       "malformed vdk image: the image ends inside cylinder 32 side 0 (161292 bytes needed, 151292 "
@@ -376,7 +422,10 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"truncatedScp", "coco.scp", [] { return cut(testdisk::writeScp(oneSide(), noisyScp()), 100000); },
                       "malformed scp image: track 68: revolution 0 (47577 flux values at offset 6387904) runs past the "
                       "end of the file"},
-        MalformedCase{"vdkCompressed", "coco.vdk", [] { return testdisk::writeVdk(oneSide(), {"", 2}); },
+        MalformedCase{"vdkCompressed", "coco.vdk",
+                      [] {
+                          return testdisk::writeVdk(oneSide(), {"", 2});
+                      },
                       "malformed vdk image: compressed images are not supported (compression 2)"}),
     [](const auto& info) { return std::string(info.param.name); });
 

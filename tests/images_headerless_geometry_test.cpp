@@ -61,27 +61,33 @@ TEST_P(HeaderlessGeometry, isTakenFromTrack17AndNoted)
     const Bytes& expected = cocoSide(80);
     const pc::FloppyDisk& disk = loaded->disk;
     if (std::string(c.name) != "neitherSound") {
-        EXPECT_EQ(disk.track(17, 0)->sectors[1].data, Bytes(expected.begin() + (17 * 18 + 1) * 256, expected.begin() + (17 * 18 + 2) * 256));
+        EXPECT_EQ(disk.track(17, 0)->sectors[1].data,
+                  Bytes(expected.begin() + (17 * 18 + 1) * 256, expected.begin() + (17 * 18 + 2) * 256));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     , HeaderlessGeometry,
     ::testing::Values(
-        GeometryCase{"fortyTracksTwoSides", [] { return twoSidesHeaderless(cocoSide(40), noise(40)); }, 40, 2,
-                     "d.dsk: 368640 bytes with no header fit 80 tracks on one side or 40 tracks on two sides; read as 40 "
-                     "tracks on two sides, whose track 17 holds the directory"},
-        GeometryCase{"fortyTracksTwoSidesBlankBack", [] { return twoSidesHeaderless(cocoSide(40), testdisk::withTracks({}, 40)); },
-                     40, 2,
-                     "d.dsk: 368640 bytes with no header fit 80 tracks on one side or 40 tracks on two sides; read as 40 "
-                     "tracks on two sides, whose track 17 holds the directory"},
-        GeometryCase{"eightyTracksOneSide", [] { return cocoSide(80); }, 80, 1,
-                     "d.dsk: 368640 bytes with no header fit 80 tracks on one side or 40 tracks on two sides; read as 80 "
-                     "tracks on one side, whose track 17 holds the directory"},
-        GeometryCase{"neitherSound", [] { return noise(80); }, 80, 1,
-                     "d.dsk: 368640 bytes with no header fit 80 tracks on one side or 40 tracks on two sides; read as 80 "
-                     "tracks on one side, the order the file holds the tracks in"},
-        GeometryCase{"thirtyFiveTracksTwoSides", [] { return twoSidesHeaderless(cocoSide(35), cocoSide(35)); }, 35, 2, ""},
+        GeometryCase{
+            "fortyTracksTwoSides", [] { return twoSidesHeaderless(cocoSide(40), noise(40)); }, 40, 2,
+            "d.dsk: 368640 bytes with no header fit 80 tracks on one side or 40 tracks on two sides; read as 40 "
+            "tracks on two sides, whose track 17 holds the directory"},
+        GeometryCase{
+            "fortyTracksTwoSidesBlankBack",
+            [] { return twoSidesHeaderless(cocoSide(40), testdisk::withTracks({}, 40)); }, 40, 2,
+            "d.dsk: 368640 bytes with no header fit 80 tracks on one side or 40 tracks on two sides; read as 40 "
+            "tracks on two sides, whose track 17 holds the directory"},
+        GeometryCase{
+            "eightyTracksOneSide", [] { return cocoSide(80); }, 80, 1,
+            "d.dsk: 368640 bytes with no header fit 80 tracks on one side or 40 tracks on two sides; read as 80 "
+            "tracks on one side, whose track 17 holds the directory"},
+        GeometryCase{
+            "neitherSound", [] { return noise(80); }, 80, 1,
+            "d.dsk: 368640 bytes with no header fit 80 tracks on one side or 40 tracks on two sides; read as 80 "
+            "tracks on one side, the order the file holds the tracks in"},
+        GeometryCase{"thirtyFiveTracksTwoSides", [] { return twoSidesHeaderless(cocoSide(35), cocoSide(35)); }, 35, 2,
+                     ""},
         GeometryCase{"eightyTracksTwoSides", [] { return twoSidesHeaderless(cocoSide(80), noise(80)); }, 80, 2, ""},
         GeometryCase{"fortyTracksOneSide", [] { return cocoSide(40); }, 40, 1, ""}),
     [](const auto& info) { return std::string(info.param.name); });

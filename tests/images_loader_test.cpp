@@ -118,19 +118,52 @@ INSTANTIATE_TEST_SUITE_P(
     , LoadsEveryFormat,
     ::testing::Values(
         LoadCase{"rawDump", [] { return oneSide()[0]; }, "d.dsk", oneSide},
-        LoadCase{"jvcSectorsPerTrack", [] { return testdisk::writeJvc(oneSide(), {{18}, {}}); }, "d.dsk", oneSide},
-        LoadCase{"jvcSides", [] { return testdisk::writeJvc(oneSide(), {{18, 1}, {}}); }, "d.dsk", oneSide},
-        LoadCase{"jvcSizeCode", [] { return testdisk::writeJvc(oneSide(), {{18, 1, 1}, {}}); }, "d.dsk", oneSide},
-        LoadCase{"jvcFirstSector", [] { return testdisk::writeJvc(oneSide(), {{18, 1, 1, 1}, {}}); }, "d.dsk", oneSide},
-        LoadCase{"jvcAttributesOff", [] { return testdisk::writeJvc(oneSide(), {{18, 1, 1, 1, 0}, {}}); }, "d.dsk",
-                 oneSide},
-        LoadCase{"jvcAttributesOn", [] { return testdisk::writeJvc(oneSide(), {{18, 1, 1, 1, 1}, {}}); }, "d.dsk",
-                 oneSide},
-        LoadCase{"jvcUnusedHeaderBytes", [] { return testdisk::writeJvc(oneSide(), {{18, 1, 1, 1, 0, 9, 9}, {}}); },
+        LoadCase{"jvcSectorsPerTrack",
+                 [] {
+                     return testdisk::writeJvc(oneSide(), {{18}, {}});
+                 },
                  "d.dsk", oneSide},
-        LoadCase{"jvcDoubleSided", [] { return testdisk::writeJvc(twoSides(), {{18, 2}, {}}); }, "d.dsk", twoSides},
+        LoadCase{"jvcSides",
+                 [] {
+                     return testdisk::writeJvc(oneSide(), {{18, 1}, {}});
+                 },
+                 "d.dsk", oneSide},
+        LoadCase{"jvcSizeCode",
+                 [] {
+                     return testdisk::writeJvc(oneSide(), {{18, 1, 1}, {}});
+                 },
+                 "d.dsk", oneSide},
+        LoadCase{"jvcFirstSector",
+                 [] {
+                     return testdisk::writeJvc(oneSide(), {{18, 1, 1, 1}, {}});
+                 },
+                 "d.dsk", oneSide},
+        LoadCase{"jvcAttributesOff",
+                 [] {
+                     return testdisk::writeJvc(oneSide(), {{18, 1, 1, 1, 0}, {}});
+                 },
+                 "d.dsk", oneSide},
+        LoadCase{"jvcAttributesOn",
+                 [] {
+                     return testdisk::writeJvc(oneSide(), {{18, 1, 1, 1, 1}, {}});
+                 },
+                 "d.dsk", oneSide},
+        LoadCase{"jvcUnusedHeaderBytes",
+                 [] {
+                     return testdisk::writeJvc(oneSide(), {{18, 1, 1, 1, 0, 9, 9}, {}});
+                 },
+                 "d.dsk", oneSide},
+        LoadCase{"jvcDoubleSided",
+                 [] {
+                     return testdisk::writeJvc(twoSides(), {{18, 2}, {}});
+                 },
+                 "d.dsk", twoSides},
         LoadCase{"vdk", [] { return testdisk::writeVdk(oneSide()); }, "d.vdk", oneSide},
-        LoadCase{"vdkWithDiskName", [] { return testdisk::writeVdk(oneSide(), {"GAMES DISK", 0}); }, "d.vdk", oneSide},
+        LoadCase{"vdkWithDiskName",
+                 [] {
+                     return testdisk::writeVdk(oneSide(), {"GAMES DISK", 0});
+                 },
+                 "d.vdk", oneSide},
         LoadCase{"vdkDoubleSided", [] { return testdisk::writeVdk(twoSides()); }, "d.vdk", twoSides},
         LoadCase{"dmkDoubleDensity", [] { return testdisk::writeDmk(oneSide()); }, "d.dmk", oneSide},
         LoadCase{"dmkInterleaved",
@@ -162,7 +195,8 @@ TEST(JvcImage, takesItsGeometryFromTheHeader)
 
 TEST(DmkImage, keepsTheSectorsInTheOrderTheyPassTheHead)
 {
-    const pc::FloppyDisk disk = load(testdisk::writeDmk(oneSide(), dmk(testdisk::DmkDensity::doubleDensity, 4)), "d.dmk");
+    const pc::FloppyDisk disk =
+        load(testdisk::writeDmk(oneSide(), dmk(testdisk::DmkDensity::doubleDensity, 4)), "d.dmk");
     std::vector<int> ids;
     for (const pc::Sector& s : disk.track(17, 0)->sectors) ids.push_back(s.id);
     EXPECT_EQ(ids, (std::vector<int>{1, 10, 6, 15, 2, 11, 7, 16, 3, 12, 8, 17, 4, 13, 9, 18, 5, 14}));
@@ -224,7 +258,8 @@ INSTANTIATE_TEST_SUITE_P(, Damage,
                                            DamageCase{"dmkMissing", SectorFault::missing, false, std::nullopt},
                                            DamageCase{"dmkNoDataMark", SectorFault::noDataMark, false, 0x02},
                                            DamageCase{"dmkDeletedData", SectorFault::deletedData, false, 0x04},
-                                           DamageCase{"dmkPointerPastTheTrack", SectorFault::pointerPastTrack, false, std::nullopt},
+                                           DamageCase{"dmkPointerPastTheTrack", SectorFault::pointerPastTrack, false,
+                                                      std::nullopt},
                                            DamageCase{"jvcCrcError", SectorFault::badDataCrc, true, 0x10},
                                            DamageCase{"jvcNotFound", SectorFault::missing, true, std::nullopt},
                                            DamageCase{"jvcDeletedData", SectorFault::deletedData, true, 0x04}),
@@ -233,7 +268,8 @@ INSTANTIATE_TEST_SUITE_P(, Damage,
 // Where the first ID pointer of a DMK track lies.
 size_t dmkPointer(const Bytes& image, int track, int index)
 {
-    return testdisk::dmkHeaderBytes + static_cast<size_t>(track) * testdisk::dmkTrackLength(image) + 2 * static_cast<size_t>(index);
+    return testdisk::dmkHeaderBytes + static_cast<size_t>(track) * testdisk::dmkTrackLength(image) +
+        2 * static_cast<size_t>(index);
 }
 
 // Hand-made DMK damage the writer does not make: each loses one sector of
@@ -245,7 +281,12 @@ TEST(DmkImage, aDamagedTrackLosesSectorsNotTheDisk)
         std::function<void(Bytes&)> change;
         size_t sectorsLeft;
     } cases[] = {
-        {"pointerIntoTheTable", [](Bytes& b) { b[dmkPointer(b, 0, 0)] = 0x10; b[dmkPointer(b, 0, 0) + 1] = 0x80; }, 17},
+        {"pointerIntoTheTable",
+         [](Bytes& b) {
+             b[dmkPointer(b, 0, 0)] = 0x10;
+             b[dmkPointer(b, 0, 0) + 1] = 0x80;
+         },
+         17},
         {"pointerBesideTheIdMark", [](Bytes& b) { b[dmkPointer(b, 0, 0)] += 1; }, 17},
         {"idFieldCutByTheTrackEnd",
          [](Bytes& b) {
@@ -256,7 +297,12 @@ TEST(DmkImage, aDamagedTrackLosesSectorsNotTheDisk)
              b[dmkPointer(b, 0, 0) + 1] = static_cast<uint8_t>(((length - 3) >> 8) | 0x80);
          },
          17},
-        {"leftoversInHeaderBytes12To15", [](Bytes& b) { b[12] = 0x01; b[15] = 0x80; }, 18},
+        {"leftoversInHeaderBytes12To15",
+         [](Bytes& b) {
+             b[12] = 0x01;
+             b[15] = 0x80;
+         },
+         18},
         {"singleDensityFlagOnADoubleDensityDisk", [](Bytes& b) { b[4] |= 0x40; }, 18},
     };
     for (const auto& c : cases) {
@@ -337,35 +383,60 @@ INSTANTIATE_TEST_SUITE_P(
     , Malformed,
     ::testing::Values(
         MalformedCase{"empty", [] { return Bytes{}; }, "d.dsk", "d.dsk: empty file, not a floppy image"},
-        MalformedCase{"unknown", [] { return Bytes(300, 0xFF); }, "d.img", "d.img: not a floppy image of a known format"},
+        MalformedCase{"unknown", [] { return Bytes(300, 0xFF); }, "d.img",
+                      "d.img: not a floppy image of a known format"},
         MalformedCase{"jvcCutInsideATrack", [] { return cut(raw(), 4608 - 512); }, "d.dsk",
                       "d.dsk: malformed jvc image: the image ends inside track 34 (512 of its 4608 bytes)"},
         MalformedCase{"jvcCutInsideASectorWithAttributes",
-                      [] { return cut(testdisk::writeJvc(oneSide(), {{18, 1, 1, 1, 1}, {}}), 256); },
+                      [] {
+                          return cut(testdisk::writeJvc(oneSide(), {{18, 1, 1, 1, 1}, {}}), 256);
+                      },
                       "d.dsk", "d.dsk: malformed jvc image: the image ends inside track 34 (4252 of its 4626 bytes)"},
         MalformedCase{"jvcNoSectorsPerTrack", [] { return jvcWithHeader({0}); }, "d.dsk",
                       "d.dsk: malformed jvc image: header gives 0 sectors per track"},
-        MalformedCase{"jvcThreeSides", [] { return jvcWithHeader({18, 3}); }, "d.dsk",
-                      "d.dsk: malformed jvc image: header gives 3 sides"},
-        MalformedCase{"jvcSizeCodeFour", [] { return jvcWithHeader({18, 1, 4}); }, "d.dsk",
-                      "d.dsk: malformed jvc image: header gives sector size code 4"},
-        MalformedCase{"jvcIdsPast255", [] { return jvcWithHeader({18, 1, 1, 240}); }, "d.dsk",
-                      "d.dsk: malformed jvc image: sector IDs run past 255"},
-        MalformedCase{"jvcOnlyAHeader", [] { return Bytes{18, 1}; }, "d.dsk", "d.dsk: malformed jvc image: no sector data"},
-        MalformedCase{"jvcTooManyCylinders", [] { return jvcWithHeader({1, 1, 0}, 258 * 128); }, "d.dsk",
-                      "d.dsk: malformed jvc image: more than 256 cylinders"},
-        MalformedCase{"vdkCutShort",
-                      [] { return cut(vdk(), 100); }, "d.vdk",
+        MalformedCase{"jvcThreeSides",
+                      [] {
+                          return jvcWithHeader({18, 3});
+                      },
+                      "d.dsk", "d.dsk: malformed jvc image: header gives 3 sides"},
+        MalformedCase{"jvcSizeCodeFour",
+                      [] {
+                          return jvcWithHeader({18, 1, 4});
+                      },
+                      "d.dsk", "d.dsk: malformed jvc image: header gives sector size code 4"},
+        MalformedCase{"jvcIdsPast255",
+                      [] {
+                          return jvcWithHeader({18, 1, 1, 240});
+                      },
+                      "d.dsk", "d.dsk: malformed jvc image: sector IDs run past 255"},
+        MalformedCase{"jvcOnlyAHeader",
+                      [] {
+                          return Bytes{18, 1};
+                      },
+                      "d.dsk", "d.dsk: malformed jvc image: no sector data"},
+        MalformedCase{"jvcTooManyCylinders",
+                      [] {
+                          return jvcWithHeader({1, 1, 0}, 258 * 128);
+                      },
+                      "d.dsk", "d.dsk: malformed jvc image: more than 256 cylinders"},
+        MalformedCase{"vdkCutShort", [] { return cut(vdk(), 100); }, "d.vdk",
                       "d.vdk: malformed vdk image: the image ends inside cylinder 34 side 0 (161292 bytes needed, "
                       "161192 found)"},
-        MalformedCase{"vdkHeaderCutShort", [] { return Bytes{'d', 'k', 12, 0}; }, "d.vdk",
-                      "d.vdk: malformed vdk image: the header is cut short"},
+        MalformedCase{"vdkHeaderCutShort",
+                      [] {
+                          return Bytes{'d', 'k', 12, 0};
+                      },
+                      "d.vdk", "d.vdk: malformed vdk image: the header is cut short"},
         MalformedCase{"vdkHeaderLengthTooSmall", [] { return changed(vdk(), [](Bytes& b) { b[2] = 11; }); }, "d.vdk",
                       "d.vdk: malformed vdk image: header length 11 is less than 12"},
-        MalformedCase{"vdkHeaderLengthPastTheFile", [] { return Bytes{'d', 'k', 0x00, 0x01, 0x10, 0x10, 0, 0, 35, 1, 0, 0}; }, "d.vdk",
+        MalformedCase{"vdkHeaderLengthPastTheFile",
+                      [] { return Bytes{'d', 'k', 0x00, 0x01, 0x10, 0x10, 0, 0, 35, 1, 0, 0}; }, "d.vdk",
                       "d.vdk: malformed vdk image: header length 256 runs past the end of the file"},
-        MalformedCase{"vdkCompressed", [] { return testdisk::writeVdk(oneSide(), {"", 1}); }, "d.vdk",
-                      "d.vdk: malformed vdk image: compressed images are not supported (compression 1)"},
+        MalformedCase{"vdkCompressed",
+                      [] {
+                          return testdisk::writeVdk(oneSide(), {"", 1});
+                      },
+                      "d.vdk", "d.vdk: malformed vdk image: compressed images are not supported (compression 1)"},
         MalformedCase{"vdkNoTracks", [] { return changed(vdk(), [](Bytes& b) { b[8] = 0; }); }, "d.vdk",
                       "d.vdk: malformed vdk image: header gives 0 tracks"},
         MalformedCase{"vdkThreeSides", [] { return changed(vdk(), [](Bytes& b) { b[9] = 3; }); }, "d.vdk",
@@ -374,13 +445,31 @@ INSTANTIATE_TEST_SUITE_P(
                       "d.dmk: malformed dmk image: the image ends inside cylinder 34 side 0 (221076 bytes needed, "
                       "221075 found)"},
         MalformedCase{"dmkRealDrive",
-                      [] { return changed(dmkImage(), [](Bytes& b) { b[12] = 0x78; b[13] = 0x56; b[14] = 0x34; b[15] = 0x12; }); },
+                      [] {
+                          return changed(dmkImage(), [](Bytes& b) {
+                              b[12] = 0x78;
+                              b[13] = 0x56;
+                              b[14] = 0x34;
+                              b[15] = 0x12;
+                          });
+                      },
                       "d.dmk", "d.dmk: malformed dmk image: the header describes a real drive, not an image"},
-        MalformedCase{"dmkTrackLengthTooLarge", [] { return changed(dmkImage(), [](Bytes& b) { b[2] = 0x41; b[3] = 0x29; }); },
+        MalformedCase{"dmkTrackLengthTooLarge",
+                      [] {
+                          return changed(dmkImage(), [](Bytes& b) {
+                              b[2] = 0x41;
+                              b[3] = 0x29;
+                          });
+                      },
                       "d.dmk", "d.dmk: malformed dmk image: track length 2941h is not between 81h and 2940h"},
         MalformedCase{"dmkTrackLengthOnlyTheTable",
-                      [] { return changed(dmkImage(), [](Bytes& b) { b[2] = 0x80; b[3] = 0x00; }); }, "d.dmk",
-                      "d.dmk: malformed dmk image: track length 80h is not between 81h and 2940h"}),
+                      [] {
+                          return changed(dmkImage(), [](Bytes& b) {
+                              b[2] = 0x80;
+                              b[3] = 0x00;
+                          });
+                      },
+                      "d.dmk", "d.dmk: malformed dmk image: track length 80h is not between 81h and 2940h"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

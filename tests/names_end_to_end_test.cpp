@@ -18,7 +18,6 @@ using testing_support::BinaryRun;
 using testing_support::runTrovalix;
 using testing_support::TempDir;
 
-
 std::vector<std::string> copyingLines(const std::string& out)
 {
     std::vector<std::string> lines;
@@ -93,13 +92,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {"-q", "A:", "C:"},
                  {"copying A:HELLO.BAS to C:HELLO.BAS - 10 bytes", "copying A:DATA.DAT to C:DATA.DAT - 20 bytes",
                   "copying A:MY PROG.BAS to C:MY_PROG.BAS - 30 bytes", "copying A:NOEXT. to C:NOEXT - 40 bytes"}},
-        CopyCase{"aNameWithoutExtension", {"-q", "A:NOEXT", "C:\\OUT\\"}, {"copying A:NOEXT. to C:\\OUT\\NOEXT - 40 bytes"}},
+        CopyCase{
+            "aNameWithoutExtension", {"-q", "A:NOEXT", "C:\\OUT\\"}, {"copying A:NOEXT. to C:\\OUT\\NOEXT - 40 bytes"}},
         CopyCase{"aBlankExtensionRenamed", {"-q", "A:NO*", "C:*.TXT"}, {"copying A:NOEXT. to C:NOEXT.TXT - 40 bytes"}},
         CopyCase{"aBlankExtensionIsNoStarredPartOfOne", {"-q", "A:NOEXT.*X", "C:"}, {}},
-        CopyCase{"aSourcePatternCopiesASubset",
-                 {"-q", "A:*.BAS", "C:"},
-                 {"copying A:HELLO.BAS to C:HELLO.BAS - 10 bytes",
-                  "copying A:MY PROG.BAS to C:MY_PROG.BAS - 30 bytes"}},
+        CopyCase{
+            "aSourcePatternCopiesASubset",
+            {"-q", "A:*.BAS", "C:"},
+            {"copying A:HELLO.BAS to C:HELLO.BAS - 10 bytes", "copying A:MY PROG.BAS to C:MY_PROG.BAS - 30 bytes"}},
         CopyCase{"questionMarksAndStarsInTheName",
                  {"-q", "a:m?*.b*", "C:"},
                  {"copying A:MY PROG.BAS to C:MY_PROG.BAS - 30 bytes"}},
@@ -109,13 +109,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"-q", "A:*.BAS", "C:\\OUT\\"},
                  {"copying A:HELLO.BAS to C:\\OUT\\HELLO.BAS - 10 bytes",
                   "copying A:MY PROG.BAS to C:\\OUT\\MY_PROG.BAS - 30 bytes"}},
-        CopyCase{"aRenamingDestination",
-                 {"-q", "A:*.BAS", "C:*.TXT"},
-                 {"copying A:HELLO.BAS to C:HELLO.TXT - 10 bytes",
-                  "copying A:MY PROG.BAS to C:MY_PROG.TXT - 30 bytes"}},
-        CopyCase{"oneNameForEveryFile",
-                 {"-q", "A:*.DAT", "C:NEW.TXT"},
-                 {"copying A:DATA.DAT to C:NEW.TXT - 20 bytes"}},
+        CopyCase{
+            "aRenamingDestination",
+            {"-q", "A:*.BAS", "C:*.TXT"},
+            {"copying A:HELLO.BAS to C:HELLO.TXT - 10 bytes", "copying A:MY PROG.BAS to C:MY_PROG.TXT - 30 bytes"}},
+        CopyCase{"oneNameForEveryFile", {"-q", "A:*.DAT", "C:NEW.TXT"}, {"copying A:DATA.DAT to C:NEW.TXT - 20 bytes"}},
         CopyCase{"anAbsentDestinationIsTheCurrentDirectory",
                  {"--current=C:\\WORK", "-q", "A:HELLO.BAS"},
                  {"copying A:HELLO.BAS to C:\\WORK\\HELLO.BAS - 10 bytes"}},

@@ -199,8 +199,8 @@ TEST(TrimmedLength, countsUpToTheLastPrintableCharacter)
         const char* text;
         int length;
     } rows[] = {
-        {"AB  ", 2}, {"AB\x7f", 2}, {"A B", 3}, {"   ", 0}, {"", 0}, {"AB\xe9", 2},
-        {"\x01\xe9X", 3}, {"A\t\r\n", 1}, {"~!", 2},
+        {"AB  ", 2},   {"AB\x7f", 2},    {"A B", 3},     {"   ", 0}, {"", 0},
+        {"AB\xe9", 2}, {"\x01\xe9X", 3}, {"A\t\r\n", 1}, {"~!", 2},
     };
     for (const auto& row : rows) EXPECT_EQ(trimmedLength(row.text), row.length) << '"' << row.text << '"';
 }

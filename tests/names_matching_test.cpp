@@ -19,12 +19,30 @@ struct MatchRow {
 TEST(WildcardMatch, starsEndAtTheFirstMatchWithoutBacktracking)
 {
     const MatchRow rows[] = {
-        {"*", "PROG", 1},  {"*", "", 0},     {"A*", "A", 0},      {"A*", "AB", 1},   {"A*B", "AB", 1},
-        {"A*B", "AXB", 1}, {"A*B", "AXBB", 0}, {"*A", "BA", 1},   {"*A", "BANANA", 0}, {"*A*", "BANANA", 1},
-        {"?", "A", 1},     {"?", "", 0},     {"??", "A", 0},      {"P?OG", "PROG", 1}, {"PROG", "prog", 0},
-        {"*?", "AB", 0},   {"**", "AB", 0},  {"", "", 1},         {"", "X", 0},
+        {"*", "PROG", 1},
+        {"*", "", 0},
+        {"A*", "A", 0},
+        {"A*", "AB", 1},
+        {"A*B", "AB", 1},
+        {"A*B", "AXB", 1},
+        {"A*B", "AXBB", 0},
+        {"*A", "BA", 1},
+        {"*A", "BANANA", 0},
+        {"*A*", "BANANA", 1},
+        {"?", "A", 1},
+        {"?", "", 0},
+        {"??", "A", 0},
+        {"P?OG", "PROG", 1},
+        {"PROG", "prog", 0},
+        {"*?", "AB", 0},
+        {"**", "AB", 0},
+        {"", "", 1},
+        {"", "X", 0},
         // The character behind a star is a plain one, even a star.
-        {"**", "*A", 0},   {"**", "A*", 1},  {"*?", "A?", 1},     {"PROG", "PROGRAM", 0},
+        {"**", "*A", 0},
+        {"**", "A*", 1},
+        {"*?", "A?", 1},
+        {"PROG", "PROGRAM", 0},
     };
     for (const MatchRow& row : rows) {
         EXPECT_EQ(wildcardMatch(row.pattern, row.text), row.result) << row.pattern << " against " << row.text;

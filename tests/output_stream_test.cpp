@@ -74,8 +74,8 @@ TEST(LineFeedExpansion, copiesWhatSurelyFitsAndWritesNothingPastTheEnd)
 {
     constexpr uint8_t guard = 0xEE;
     for (const Input& input : inputs()) {
-        for (size_t room : {size_t{0}, size_t{1}, size_t{2}, size_t{3}, size_t{15}, size_t{16}, size_t{17},
-                            size_t{40}, size_t{512}, 2 * input.bytes.size()}) {
+        for (size_t room : {size_t{0}, size_t{1}, size_t{2}, size_t{3}, size_t{15}, size_t{16}, size_t{17}, size_t{40},
+                            size_t{512}, 2 * input.bytes.size()}) {
             Bytes out(room + 32, guard);
             uint8_t* to = out.data();
             const size_t done = platform::expandLineFeeds(input.bytes, to, out.data() + room);
@@ -171,7 +171,8 @@ TEST_F(OutputStream, aRunStopsAtTheByteAFullDriveRefuses)
         platform::FileStream* stream = platform::openFile("C:\\FULL", mode.mode);
         size_t taken = 0;
         int32_t count = 0;
-        while ((count = platform::putBytes(std::span(bytes).subspan(taken), stream)) > 0) taken += static_cast<size_t>(count);
+        while ((count = platform::putBytes(std::span(bytes).subspan(taken), stream)) > 0)
+            taken += static_cast<size_t>(count);
         EXPECT_EQ(count, -1) << "the run that fills the second block meets the refusal";
         EXPECT_EQ(taken, 513u) << "the first block passed with the byte after it";
         EXPECT_EQ(platform::putBytes(bytes, stream), -1) << "a failed stream stays failed";

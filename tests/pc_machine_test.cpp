@@ -2,9 +2,9 @@
 // machinery of DOS, the keyboard, the console and the command tail.
 #include <gtest/gtest.h>
 
+#include "pc/dos/program_exit.h"
 #include "pc/host/console.h"
 #include "pc/machine.h"
-#include "pc/dos/program_exit.h"
 #include "platform/bios.h"
 #include "support/run_binary.h"
 #include "support/test_machine.h"
@@ -138,8 +138,7 @@ TEST(Console, dosWritesToHandlesOneAndTwoOnly)
 
 TEST(CommandTail, isSplitAtBlanksAndTabsWithoutQuoting)
 {
-    EXPECT_EQ(pc::splitCommandTail("  -q\tA:*.BAS  \"C:\" "),
-              (std::vector<std::string>{"-q", "A:*.BAS", "\"C:\""}));
+    EXPECT_EQ(pc::splitCommandTail("  -q\tA:*.BAS  \"C:\" "), (std::vector<std::string>{"-q", "A:*.BAS", "\"C:\""}));
     EXPECT_TRUE(pc::splitCommandTail(" \t ").empty());
 }
 

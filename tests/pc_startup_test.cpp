@@ -45,25 +45,37 @@ TEST(Help, everyListedSettingIsAccepted)
         const std::string name = "--" + std::string(row.name);
         std::vector<std::string> args{name};
         if (row.name == "help" || row.name == "version" || row.name == "list" || row.name == "no-clobber") {
-        } else if (row.name == "mount") args = {name + "=D:" + dir.path().string()};
-        else if (row.name == "current") args = {name + "=C:\\"};
-        else if (row.name == "dos-version") args = {name + "=3.30"};
-        else if (row.name == "disk-fault") args = {name + "=A:17:3:10h:3"};
-        else if (row.name == "break-at" || row.name == "memory" || row.name == "stop-at-write") args = {name + "=5"};
-        else if (row.name == "video-mode") args = {name + "=7"};
-        else if (row.name == "screen-log") args = {name + "=" + (dir / "screen.log").string()};
-        else if (row.name == "color") args = {name + "=never"};
-        else if (row.name == "free-space") args = {name + "=C:10"};
-        else if (row.name == "files") args = {name + "=auto"};
-        else if (row.name == "line-end") args = {name + "=crlf"};
-        else if (row.name.starts_with("drive-") || row.name.starts_with("volume-") || row.name.starts_with("hdb-offset-")) {
+        } else if (row.name == "mount")
+            args = {name + "=D:" + dir.path().string()};
+        else if (row.name == "current")
+            args = {name + "=C:\\"};
+        else if (row.name == "dos-version")
+            args = {name + "=3.30"};
+        else if (row.name == "disk-fault")
+            args = {name + "=A:17:3:10h:3"};
+        else if (row.name == "break-at" || row.name == "memory" || row.name == "stop-at-write")
+            args = {name + "=5"};
+        else if (row.name == "video-mode")
+            args = {name + "=7"};
+        else if (row.name == "screen-log")
+            args = {name + "=" + (dir / "screen.log").string()};
+        else if (row.name == "color")
+            args = {name + "=never"};
+        else if (row.name == "free-space")
+            args = {name + "=C:10"};
+        else if (row.name == "files")
+            args = {name + "=auto"};
+        else if (row.name == "line-end")
+            args = {name + "=crlf"};
+        else if (row.name.starts_with("drive-") || row.name.starts_with("volume-") ||
+                 row.name.starts_with("hdb-offset-")) {
             continue;  // images have tests of their own
-        }
-        else if (row.name == "images") args = {name + "=list", "--into=" + dir.path().string()};
+        } else if (row.name == "images")
+            args = {name + "=list", "--into=" + dir.path().string()};
         else if (row.name == "into" || row.name == "jobs" || row.name == "break-at-image") {
             args = {"--images=list", "--into=" + dir.path().string(), name + "=2"};
-        }
-        else ADD_FAILURE() << "no sample value for " << name << ": add one here";
+        } else
+            ADD_FAILURE() << "no sample value for " << name << ": add one here";
         EXPECT_TRUE(pc::parseSettings(args, settings, error)) << name << ": " << error;
     }
 }

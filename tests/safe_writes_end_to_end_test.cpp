@@ -80,7 +80,8 @@ TEST_P(SignalDuringAWrite, leavesTheOldFileAndNoTemporary)
     };
     BinaryRun r = run(disk, {"--stop-at-write=3", "-q", "A:", "C:"}, setup);
     EXPECT_EQ(r.status, 128 + GetParam().signal) << r.err;
-    EXPECT_EQ(outputFiles(), (std::map<std::string, Bytes>{{"FIRST.TXT", asDosText(pattern(100))}, {"BIG.DAT", oldContent}}));
+    EXPECT_EQ(outputFiles(),
+              (std::map<std::string, Bytes>{{"FIRST.TXT", asDosText(pattern(100))}, {"BIG.DAT", oldContent}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(, SignalDuringAWrite,
@@ -111,8 +112,9 @@ TEST_F(SafeWrites, twoRunsIntoOneFolderEachLeaveWholeFiles)
     };
     const BinaryRun r = run(first, {"--stop-at-write=3", "-q", "A:", "C:"}, setup);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(outputFiles(), (std::map<std::string, Bytes>{{"FIRST.TXT", asDosText(pattern(100))},
-                                                           {"BIG.DAT", asDosText(pattern(150000, 1))}}));
+    EXPECT_EQ(outputFiles(),
+              (std::map<std::string, Bytes>{{"FIRST.TXT", asDosText(pattern(100))},
+                                            {"BIG.DAT", asDosText(pattern(150000, 1))}}));
 }
 
 TEST_F(SafeWrites, aHardLinkToAFileOutsideIsReplacedNeverWrittenThrough)
@@ -144,7 +146,8 @@ TEST_F(SafeWrites, aFileSizeLimitFailsTheFileAndTheRunGoesOn)
               std::string::npos)
         << r.err;
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(outputFiles(), (std::map<std::string, Bytes>{{"BIG.DAT", oldContent}, {"LAST.TXT", asDosText(pattern(100))}}));
+    EXPECT_EQ(outputFiles(),
+              (std::map<std::string, Bytes>{{"BIG.DAT", oldContent}, {"LAST.TXT", asDosText(pattern(100))}}));
 }
 
 // Run in a folder of images, the default C: holds the image itself; a file
@@ -159,7 +162,8 @@ TEST_F(SafeWrites, theImageInADriveIsNeverWrittenOver)
     EXPECT_NE(r.out.find("\nError opening output file C:COCO.DSK!\n"), std::string::npos) << r.out;
     EXPECT_NE(r.err.find("it is the image in drive A:"), std::string::npos) << r.err;
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(outputFiles(), (std::map<std::string, Bytes>{{"coco.dsk", disk.sectors()}, {"OTHER.TXT", asDosText(pattern(10))}}));
+    EXPECT_EQ(outputFiles(),
+              (std::map<std::string, Bytes>{{"coco.dsk", disk.sectors()}, {"OTHER.TXT", asDosText(pattern(10))}}));
 }
 
 // The console's troubles never stop the copy: a reader that has gone away
@@ -167,7 +171,7 @@ TEST_F(SafeWrites, theImageInADriveIsNeverWrittenOver)
 // the end and fails the run.
 struct ConsoleCase {
     const char* name;
-    bool readerGone;         // else standard output is /dev/full
+    bool readerGone;  // else standard output is /dev/full
     int status;
     const char* error;  // what standard error says, if anything
 };
@@ -224,7 +228,8 @@ TEST_F(SafeWrites, noClobberSkipsAnExistingFileAndSaysSo)
     EXPECT_NE(r.out.find("\nError opening output file C:OLD.TXT!\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.err, "trovalix: not replacing " + (out() / "old.txt").string() + ": it exists (--no-clobber)\n");
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(outputFiles(), (std::map<std::string, Bytes>{{"old.txt", oldContent}, {"NEW.TXT", asDosText(pattern(20))}}));
+    EXPECT_EQ(outputFiles(),
+              (std::map<std::string, Bytes>{{"old.txt", oldContent}, {"NEW.TXT", asDosText(pattern(20))}}));
 }
 
 // Two CoCo names that give one target: the second replaces the first, with
@@ -279,7 +284,8 @@ TEST_P(CreateFailure, isNotedWithTheHostFolderAndTheReason)
 INSTANTIATE_TEST_SUITE_P(
     , CreateFailure,
     ::testing::Values(ReasonCase{"noSuchFolder", "C:\\NOPE\\", "no such folder OUT/NOPE"},
-                      ReasonCase{"driveNotMounted", "E:\\", "drive E: is not mounted: give it a host folder with --mount=E:DIR"},
+                      ReasonCase{"driveNotMounted", "E:\\",
+                                 "drive E: is not mounted: give it a host folder with --mount=E:DIR"},
                       ReasonCase{"permissionDenied", "C:\\RO\\", "permission denied in the folder OUT/RO"}),
     [](const auto& info) { return std::string(info.param.name); });
 

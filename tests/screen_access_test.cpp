@@ -10,8 +10,8 @@
 #include "screen/cells.h"
 #include "screen/cursor.h"
 #include "screen/framed_window.h"
-#include "screen_machine.h"
 #include "screen/screen_state.h"
+#include "screen_machine.h"
 
 namespace {
 
@@ -305,17 +305,16 @@ TEST_P(BiosCosts, areTheCallsEachOperationMakes)
     EXPECT_EQ(video.calls(0x09) - writes, c.writes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , BiosCosts,
-    ::testing::Values(
-        // Four calls a character on the slow path, after the two cursor reads.
-        CostCase{"slowString", 0, [] { writeString("abc"); }, 2 + 2 * 3, 3, 3},
-        CostCase{"directString", 1, [] { writeString("abc"); }, 2, 1, 0},
-        CostCase{"slowHorizontalRun", 0, [] { horizontalRun(0x0741, 200); }, 2, 1, 1},
-        CostCase{"slowEmptyRun", 0, [] { horizontalRun(0x0741, 0); }, 2, 1, 0},
-        CostCase{"slowVerticalRun", 0, [] { verticalRun(0x0741, 3); }, 2, 3 + 1, 3},
-        CostCase{"directVerticalRun", 1, [] { verticalRun(0x0741, 3); }, 2, 1, 0},
-        CostCase{"slowReadCell", 0, [] { readCell(); }, 0, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(, BiosCosts,
+                         ::testing::Values(
+                             // Four calls a character on the slow path, after the two cursor reads.
+                             CostCase{"slowString", 0, [] { writeString("abc"); }, 2 + 2 * 3, 3, 3},
+                             CostCase{"directString", 1, [] { writeString("abc"); }, 2, 1, 0},
+                             CostCase{"slowHorizontalRun", 0, [] { horizontalRun(0x0741, 200); }, 2, 1, 1},
+                             CostCase{"slowEmptyRun", 0, [] { horizontalRun(0x0741, 0); }, 2, 1, 0},
+                             CostCase{"slowVerticalRun", 0, [] { verticalRun(0x0741, 3); }, 2, 3 + 1, 3},
+                             CostCase{"directVerticalRun", 1, [] { verticalRun(0x0741, 3); }, 2, 1, 0},
+                             CostCase{"slowReadCell", 0, [] { readCell(); }, 0, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -88,8 +88,9 @@ TEST_P(Notices, drawEveryLineCentredInItsParagraphColour)
         const int colour = colours[(*c.lineColours)[static_cast<size_t>(lines)]];
         for (int column = c.left + 1; column < c.right; ++column) {
             const bool inText = column >= start && column < start + length;
-            const uint16_t expected = inText ? static_cast<uint16_t>(colour << 8 | static_cast<uint8_t>(text[column - start]))
-                                             : static_cast<uint16_t>(window << 8 | ' ');
+            const uint16_t expected = inText
+                ? static_cast<uint16_t>(colour << 8 | static_cast<uint8_t>(text[column - start]))
+                : static_cast<uint16_t>(window << 8 | ' ');
             ASSERT_EQ(shown.cell(column, row), expected) << "line " << lines << " column " << column;
         }
     }
@@ -249,8 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
     , ScreensTooSmall,
     ::testing::Values(TooSmallCase{"moreLinesThanRows", 7, lines(22)},
                       TooSmallCase{"widerThanTheScreen", 1, lines(3, "a line of thirty-seven characters ...")},
-                      TooSmallCase{"noLines", 3, {"EOF"}},
-                      TooSmallCase{"tooNarrowForThePrompt", 3, lines(3, "short")}),
+                      TooSmallCase{"noLines", 3, {"EOF"}}, TooSmallCase{"tooNarrowForThePrompt", 3, lines(3, "short")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Notice, fillsAScreenOfExactlyFourRowsMoreThanItsLines)
@@ -325,13 +325,20 @@ TEST_P(LoggedNotices, areShownOnceAndThenTheScreenIsBlankAgain)
     EXPECT_EQ(out_.find("\a\nTrovalix 0.1"), 0u) << "the bell, then the run goes on";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , LoggedNotices,
-    ::testing::Values(
-        LoggedCase{"colour80", "3", 2, std::string(12, ' ') + "╔" + repeated("═", 21) + "╡ Trovalix ╞" + repeated("═", 22) + "╗" + std::string(11, ' '), 11, 30, 0x0A, 0x0F},
-        LoggedCase{"colour40", "1", 1, " ╔" + repeated("═", 12) + "╡ Trovalix ╞" + repeated("═", 13) + "╗", 11, 10, 0x0A, 0x0F},
-        LoggedCase{"monochrome", "7", 2, std::string(12, ' ') + "╔" + repeated("═", 21) + "╡ Trovalix ╞" + repeated("═", 22) + "╗" + std::string(11, ' '), 11, 30, 0x07, 0x0F}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(, LoggedNotices,
+                         ::testing::Values(LoggedCase{"colour80", "3", 2,
+                                                      std::string(12, ' ') + "╔" + repeated("═", 21) + "╡ Trovalix ╞" +
+                                                          repeated("═", 22) + "╗" + std::string(11, ' '),
+                                                      11, 30, 0x0A, 0x0F},
+                                           LoggedCase{"colour40", "1", 1,
+                                                      " ╔" + repeated("═", 12) + "╡ Trovalix ╞" + repeated("═", 13) +
+                                                          "╗",
+                                                      11, 10, 0x0A, 0x0F},
+                                           LoggedCase{"monochrome", "7", 2,
+                                                      std::string(12, ' ') + "╔" + repeated("═", 21) + "╡ Trovalix ╞" +
+                                                          repeated("═", 22) + "╗" + std::string(11, ' '),
+                                                      11, 30, 0x07, 0x0F}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NoticeRuns, slowVideoShowsTheSamePages)
 {

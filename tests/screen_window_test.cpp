@@ -89,7 +89,7 @@ TEST_P(Frames, carryTheTitleInTheTopBorderInTheCurrentAttribute)
 INSTANTIATE_TEST_SUITE_P(, Frames, ::testing::Combine(::testing::ValuesIn(frames), ::testing::Values(1, 0)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) ? "Direct" : "Bios");
+                                 (std::get<1>(info.param) ? "Direct" : "Bios");
                          });
 
 struct CentreCase {
@@ -100,7 +100,10 @@ struct CentreCase {
 };
 
 // Test names show the case, not its bytes.
-void PrintTo(const CentreCase& c, std::ostream* os) { *os << '"' << c.text << "\" between " << c.left << " and " << c.right; }
+void PrintTo(const CentreCase& c, std::ostream* os)
+{
+    *os << '"' << c.text << "\" between " << c.left << " and " << c.right;
+}
 
 class CentredText : public ::testing::TestWithParam<CentreCase> {};
 
@@ -112,7 +115,8 @@ TEST_P(CentredText, startsWhereTheRoundingPutsIt)
     centreText(c.text, 4, c.left, c.right);
     const pc::TextPage page = t.page();
     const int length = static_cast<int>(std::strlen(c.text));
-    EXPECT_EQ(cellsText(page, 4, 0, 79), std::string(c.column, ' ') + c.text + std::string(80 - c.column - length, ' '));
+    EXPECT_EQ(cellsText(page, 4, 0, 79),
+              std::string(c.column, ' ') + c.text + std::string(80 - c.column - length, ' '));
     EXPECT_EQ(page.cursorColumn, c.column + length);
     EXPECT_EQ(page.cursorRow, 4);
 }
@@ -132,7 +136,10 @@ struct PromptCase {
 };
 
 // Test names show the case, not its bytes.
-void PrintTo(const PromptCase& c, std::ostream* os) { *os << "columns " << c.left << " to " << c.right << ", row " << c.row; }
+void PrintTo(const PromptCase& c, std::ostream* os)
+{
+    *os << "columns " << c.left << " to " << c.right << ", row " << c.row;
+}
 
 class Prompts : public ::testing::TestWithParam<std::tuple<PromptCase, int16_t>> {};
 
@@ -149,7 +156,8 @@ TEST_P(Prompts, sitOnTheBottomBorderAndWaitForEnterWithTheCursorHidden)
     const int width = c.right - c.left + 1;
     const pc::TextPage page = t.page();
     EXPECT_EQ(cellsText(page, c.row, c.left, c.right),
-              "╚" + repeated("═", fill) + "╡ Depress <ENTER> to continue ╞" + repeated("═", width - 2 - fill - 31) + "╝");
+              "╚" + repeated("═", fill) + "╡ Depress <ENTER> to continue ╞" + repeated("═", width - 2 - fill - 31) +
+                  "╝");
     EXPECT_EQ(page.cell(c.promptColumn, c.row), 0x0AB5);
     EXPECT_EQ(page.cell(c.promptColumn + 30, c.row), 0x0AC6);
     EXPECT_EQ(t.console.out, "\a");
@@ -166,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(, Prompts,
                                             ::testing::Values(1, 0)),
                          [](const auto& info) {
                              return "from" + std::to_string(std::get<0>(info.param).left) +
-                                    (std::get<1>(info.param) ? "Direct" : "Bios");
+                                 (std::get<1>(info.param) ? "Direct" : "Bios");
                          });
 
 class Windows : public ::testing::TestWithParam<int16_t> {};

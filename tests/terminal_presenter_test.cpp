@@ -7,12 +7,12 @@
 #include <optional>
 
 #include "coco_disk_builder.h"
+#include "pc/bios/video_service.h"
 #include "pc/host/display.h"
-#include "pc/memory/memory.h"
 #include "pc/host/screen_log.h"
 #include "pc/host/screen_presenter.h"
 #include "pc/host/terminal_drawing.h"
-#include "pc/bios/video_service.h"
+#include "pc/memory/memory.h"
 #include "screen_log_reader.h"
 #include "support/run_binary.h"
 
@@ -104,7 +104,8 @@ TEST_F(Presenter, drawsWhatFitsOnASmallTerminalWithTheNoteOnItsLastRowAndOnceMor
     const size_t note = display_.lastDrawing.find(noteRow);
     ASSERT_NE(note, std::string::npos) << "the note stands on the last row while the page is up";
     EXPECT_NE(display_.lastDrawing.find("\x1b[19;1H"), std::string::npos);
-    EXPECT_EQ(display_.lastDrawing.find("\x1b[20;1H", note + 1), std::string::npos) << "the page is drawn over the note";
+    EXPECT_EQ(display_.lastDrawing.find("\x1b[20;1H", note + 1), std::string::npos)
+        << "the page is drawn over the note";
     setCell(1, 0, 0x0743);
     presenter.sync();
     EXPECT_EQ(takeEvents(), (std::vector<std::string>{"draw"}));
@@ -185,7 +186,10 @@ struct RenditionCase {
 };
 
 // Test names show the case, not its bytes.
-void PrintTo(const RenditionCase& c, std::ostream* os) { *os << "attribute " << int{c.attribute} << (c.monochrome ? " on mono" : ""); }
+void PrintTo(const RenditionCase& c, std::ostream* os)
+{
+    *os << "attribute " << int{c.attribute} << (c.monochrome ? " on mono" : "");
+}
 
 class Renditions : public ::testing::TestWithParam<RenditionCase> {};
 
@@ -200,11 +204,9 @@ INSTANTIATE_TEST_SUITE_P(, Renditions,
                                            RenditionCase{0x1E, false, "0;93;44"},  // yellow on blue
                                            RenditionCase{0x3D, false, "0;95;46"},  // light magenta on cyan
                                            RenditionCase{0x87, false, "0;37;40;5"},
-                                           RenditionCase{0x07, true, "0;37;40"},
-                                           RenditionCase{0x0F, true, "0;97;40"},
+                                           RenditionCase{0x07, true, "0;37;40"}, RenditionCase{0x0F, true, "0;97;40"},
                                            RenditionCase{0x01, true, "0;37;40;4"},
-                                           RenditionCase{0x09, true, "0;97;40;4"},
-                                           RenditionCase{0x70, true, "0;30;47"},
+                                           RenditionCase{0x09, true, "0;97;40;4"}, RenditionCase{0x70, true, "0;30;47"},
                                            RenditionCase{0x00, true, "0;30;40"}));
 
 pc::TextPage smallPage()
@@ -306,6 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
     , BadPresenterSettings,
     ::testing::Values(BadSetting{"--video-mode=2", "--video-mode=2: expected 3 (80 x 25 colour), 1"},
                       BadSetting{"--color=sometimes", "--color=sometimes: expected auto, always or never"},
-                      BadSetting{"--screen-log=/nonexistent-folder/log", "--screen-log=/nonexistent-folder/log: cannot create"}));
+                      BadSetting{"--screen-log=/nonexistent-folder/log",
+                                 "--screen-log=/nonexistent-folder/log: cannot create"}));
 
 }  // namespace

@@ -145,8 +145,8 @@ protected:
         const std::string path = (dir_ / "run.sh").string();
         const std::string text = script + "\nexec sleep 30\n";
         testdisk::writeFile(path, std::vector<uint8_t>(text.begin(), text.end()));
-        tmux_->run({"new-session", "-d", "-s", "run", "-x", std::to_string(columns), "-y", std::to_string(rows),
-                    "-c", dir_.path().string(), "sh " + quoted(path)});
+        tmux_->run({"new-session", "-d", "-s", "run", "-x", std::to_string(columns), "-y", std::to_string(rows), "-c",
+                    dir_.path().string(), "sh " + quoted(path)});
     }
 
     std::string trovalix() const
@@ -219,13 +219,15 @@ TEST_F(RealTerminal, aSmallTerminalShowsTheCutNoteWhileWaitingAndOnceAfter)
     const std::vector<std::string> notice = tmux_->pane();
     EXPECT_EQ(row(notice, 2), std::string(12, ' ') + "╔" + repeated("═", 21) + "╡ Trovalix ╞" + repeated("═", 14));
     EXPECT_EQ(notice.size(), 20u);
-    EXPECT_EQ(row(notice, 19), "trovalix: the terminal (60 x 20) is smaller than the PC scre") << "the note is cut to the width";
+    EXPECT_EQ(row(notice, 19), "trovalix: the terminal (60 x 20) is smaller than the PC scre")
+        << "the note is cut to the width";
     tmux_->run({"send-keys", "-t", "run", "Enter"});
     ASSERT_TRUE(tmux_->waitFor([](const auto& rows) { return showsText(rows, "copying A:HELLO.BAS"); }));
     const std::vector<std::string> after = tmux_->pane();
     // The note stands where the cursor was before the notice, once, wrapped at 60 columns.
-    EXPECT_EQ(row(after, 0) + row(after, 1),
-              "trovalix: the terminal (60 x 20) is smaller than the PC screen (80 x 25); only its top-left part is shown");
+    EXPECT_EQ(
+        row(after, 0) + row(after, 1),
+        "trovalix: the terminal (60 x 20) is smaller than the PC screen (80 x 25); only its top-left part is shown");
     EXPECT_FALSE(showsText(std::vector<std::string>(after.begin() + 2, after.end()), "trovalix: the terminal"));
 }
 

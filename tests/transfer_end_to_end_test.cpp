@@ -14,17 +14,16 @@
 
 namespace {
 
-using testing_support::banner;
-using testing_support::enterPrompt;
 using testing_support::asDosText;
+using testing_support::banner;
 using testing_support::copyingLine;
+using testing_support::enterPrompt;
 namespace fs = std::filesystem;
 using testing_support::BinaryRun;
 using testing_support::readHostFile;
 using testing_support::runTrovalix;
 using testing_support::TempDir;
 using Bytes = std::vector<uint8_t>;
-
 
 // Bytes that change from one position to the next, with line feeds among them.
 Bytes pattern(size_t count, unsigned seed = 1)
@@ -83,17 +82,16 @@ TEST_P(TransferContent, writesTheBytesWithCrLfAndOneEndOfFileByte)
 
 INSTANTIATE_TEST_SUITE_P(
     , TransferContent,
-    ::testing::Values(
-        ContentCase{"lineEndsAndControlBytes",
-                    {'A', 0x0A, 0x0D, 0x0A, 'B', 0x0D, 'C', 0x1A, 0x00, 0x0A},
-                    {'A', 0x0D, 0x0A, 0x0D, 0x0D, 0x0A, 'B', 0x0D, 'C', 0x1A, 0x00, 0x0D, 0x0A, 0x1A},
-                    {}},
-        ContentCase{"emptyFile", {}, {0x1A}, {}},
-        ContentCase{"threeSectorsOfTheLastGranule", pattern(612), {}, {}},
-        ContentCase{"aFullGranule", pattern(2304), {}, {}},
-        ContentCase{"moreThan64KiB", pattern(70000), {}, {}},
-        ContentCase{"granulesAroundTheDirectoryTrack", pattern(3 * 2304 - 5), {}, {33, 34, 35}},
-        ContentCase{"granulesOutOfOrder", pattern(2 * 2304 + 1), {}, {40, 2, 67}}),
+    ::testing::Values(ContentCase{"lineEndsAndControlBytes",
+                                  {'A', 0x0A, 0x0D, 0x0A, 'B', 0x0D, 'C', 0x1A, 0x00, 0x0A},
+                                  {'A', 0x0D, 0x0A, 0x0D, 0x0D, 0x0A, 'B', 0x0D, 'C', 0x1A, 0x00, 0x0D, 0x0A, 0x1A},
+                                  {}},
+                      ContentCase{"emptyFile", {}, {0x1A}, {}},
+                      ContentCase{"threeSectorsOfTheLastGranule", pattern(612), {}, {}},
+                      ContentCase{"aFullGranule", pattern(2304), {}, {}},
+                      ContentCase{"moreThan64KiB", pattern(70000), {}, {}},
+                      ContentCase{"granulesAroundTheDirectoryTrack", pattern(3 * 2304 - 5), {}, {33, 34, 35}},
+                      ContentCase{"granulesOutOfOrder", pattern(2 * 2304 + 1), {}, {40, 2, 67}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Transfer, anEmptyFileWithOneSectorInUseHoldsOnlyTheEndByte)
@@ -145,11 +143,13 @@ TEST_P(DamagedEntries, areSkippedWithAMessageAndNoFile)
     disk.addFile("LAST", "BIN", pattern(200), {20});
     GetParam().damage(disk);
     BinaryRun r = run(disk, {}, {"A:", "C:"});
-    EXPECT_EQ(r.out, banner + copyingLine("FIRST.BIN", 100) + "\nDamaged directory entry A:BAD.BIN skipped!\n\a" +
-                         copyingLine("LAST.BIN", 200) + "\n");
+    EXPECT_EQ(r.out,
+              banner + copyingLine("FIRST.BIN", 100) + "\nDamaged directory entry A:BAD.BIN skipped!\n\a" +
+                  copyingLine("LAST.BIN", 200) + "\n");
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(outputFiles(), (std::map<std::string, Bytes>{{"FIRST.BIN", asDosText(pattern(100))},
-                                                           {"LAST.BIN", asDosText(pattern(200))}}));
+    EXPECT_EQ(
+        outputFiles(),
+        (std::map<std::string, Bytes>{{"FIRST.BIN", asDosText(pattern(100))}, {"LAST.BIN", asDosText(pattern(200))}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -197,10 +197,13 @@ TEST_F(Transfer, aReadErrorInTheSecondGranuleLeavesTheExistingFileAlone)
     disk.addFile("DATA", "DAT", pattern(3000), {4, 9});
     disk.addFile("NEXT", "DAT", pattern(10), {20});
     BinaryRun r = run(disk, {"--disk-fault=A:4:12:10h"}, {"A:", "C:"});
-    EXPECT_EQ(r.out, banner + copyingLine("DATA.DAT", 3000) + "\nError on Disk Operation: Data error on read (CRC or ECC)!\n\a" +
-                         copyingLine("NEXT.DAT", 10) + "\n");
+    EXPECT_EQ(r.out,
+              banner + copyingLine("DATA.DAT", 3000) +
+                  "\nError on Disk Operation: Data error on read (CRC or ECC)!\n\a" + copyingLine("NEXT.DAT", 10) +
+                  "\n");
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(outputFiles(), (std::map<std::string, Bytes>{{"DATA.DAT", {'o', 'l', 'd'}}, {"NEXT.DAT", asDosText(pattern(10))}}));
+    EXPECT_EQ(outputFiles(),
+              (std::map<std::string, Bytes>{{"DATA.DAT", {'o', 'l', 'd'}}, {"NEXT.DAT", asDosText(pattern(10))}}));
 }
 
 TEST_F(Transfer, notEnoughMemoryNamesTheBlockAndTheFileAndCopiesTheRest)
@@ -210,9 +213,10 @@ TEST_F(Transfer, notEnoughMemoryNamesTheBlockAndTheFileAndCopiesTheRest)
     disk.addFile("SMALL", "BIN", pattern(700));
     // 1 KiB of arena leaves 1008 bytes for blocks: 768 fit, 3072 do not.
     BinaryRun r = run(disk, {"--memory=1"}, {"A:", "C:"});
-    EXPECT_EQ(r.out, banner + copyingLine("BIG.BIN", 3000) +
-                         "\a\nTried to allocate 3072 bytes of memory!\nInsufficient memory to copy A:BIG.BIN!\n\a" +
-                         copyingLine("SMALL.BIN", 700) + "\n");
+    EXPECT_EQ(r.out,
+              banner + copyingLine("BIG.BIN", 3000) +
+                  "\a\nTried to allocate 3072 bytes of memory!\nInsufficient memory to copy A:BIG.BIN!\n\a" +
+                  copyingLine("SMALL.BIN", 700) + "\n");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(outputFiles(), (std::map<std::string, Bytes>{{"SMALL.BIN", asDosText(pattern(700))}}));
 }
@@ -245,7 +249,8 @@ TEST_P(FullDestination, deletesThePartialFileAndGoesOn)
     testdisk::CocoDiskBuilder disk;
     disk.addFile("BIG", "BIN", pattern(c.bigBytes));
     BinaryRun r = run(disk, {"--free-space=C:" + c.freeSpace}, {"A:", "C:"});
-    EXPECT_NE(r.out.find(copyingLine("BIG.BIN", static_cast<long>(c.bigBytes)) + "\nError writing output file C:BIG.BIN!\n\a"),
+    EXPECT_NE(r.out.find(copyingLine("BIG.BIN", static_cast<long>(c.bigBytes)) +
+                         "\nError writing output file C:BIG.BIN!\n\a"),
               std::string::npos)
         << r.out;
     EXPECT_EQ(r.status, 2);
@@ -263,8 +268,9 @@ TEST_F(Transfer, theNextFileFitsInTheRoomADeletedFileGaveBack)
     disk.addFile("BIG", "BIN", pattern(3000));
     disk.addFile("SMALL", "BIN", pattern(900));
     BinaryRun r = run(disk, {"--free-space=C:1"}, {"A:", "C:"});
-    EXPECT_EQ(r.out, banner + copyingLine("BIG.BIN", 3000) + "\nError writing output file C:BIG.BIN!\n\a" +
-                         copyingLine("SMALL.BIN", 900) + "\n");
+    EXPECT_EQ(r.out,
+              banner + copyingLine("BIG.BIN", 3000) + "\nError writing output file C:BIG.BIN!\n\a" +
+                  copyingLine("SMALL.BIN", 900) + "\n");
     EXPECT_EQ(outputFiles(), (std::map<std::string, Bytes>{{"SMALL.BIN", asDosText(pattern(900))}}));
 }
 
@@ -354,8 +360,9 @@ TEST_F(Confinement, deviceNamesAreDevicesAndNeverHostFiles)
     disk.addFile("CON", "TXT", {'h', 'i', 0x0A});
     disk.addFile("PRN", "BAS", pattern(10));
     BinaryRun r = run(disk, {}, {"A:", "C:"});
-    EXPECT_EQ(r.out, banner + copyingLine("NUL.BAS", 10) + copyingLine("CON.TXT", 3) + "hi\r\n\u2192" + copyingLine("PRN.BAS", 10) +
-                         "\nError writing output file C:PRN.BAS!\n\a\n");
+    EXPECT_EQ(r.out,
+              banner + copyingLine("NUL.BAS", 10) + copyingLine("CON.TXT", 3) + "hi\r\n\u2192" +
+                  copyingLine("PRN.BAS", 10) + "\nError writing output file C:PRN.BAS!\n\a\n");
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(outputFiles().empty());
     expectOutsideUntouched();
@@ -368,11 +375,11 @@ TEST_F(Transfer, waitFlagPromptsForEachDiskOnceAFile)
     disk.addFile("ONE", "BIN", pattern(10));
     disk.addFile("TWO", "BIN", pattern(3000));
     BinaryRun r = run(disk, {}, {"-w", "A:", "C:"}, std::string(6, '\r'));
-    EXPECT_EQ(r.out, banner + "\nInsert CoCo disk into drive A: and" + enterPrompt +
-                         "\nInsert CoCo disk into drive A and" + enterPrompt + copyingLine("ONE.BIN", 10) +
-                         "\nInsert DOS disk into drive C: and" + enterPrompt + copyingLine("TWO.BIN", 3000) +
-                         "\nInsert CoCo disk into drive A: and" + enterPrompt + "\nInsert DOS disk into drive C: and" +
-                         enterPrompt + "\n");
+    EXPECT_EQ(r.out,
+              banner + "\nInsert CoCo disk into drive A: and" + enterPrompt + "\nInsert CoCo disk into drive A and" +
+                  enterPrompt + copyingLine("ONE.BIN", 10) + "\nInsert DOS disk into drive C: and" + enterPrompt +
+                  copyingLine("TWO.BIN", 3000) + "\nInsert CoCo disk into drive A: and" + enterPrompt +
+                  "\nInsert DOS disk into drive C: and" + enterPrompt + "\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(outputFiles().size(), 2u);
 }
@@ -383,18 +390,19 @@ TEST_F(Transfer, oneDriveForBothDisksPromptsWithoutTheWaitFlag)
     disk.addFile("ONE", "BIN", pattern(10));
     disk.addFile("TWO", "BIN", pattern(20));
     testdisk::writeFile((dir_ / "coco.dsk").string(), disk.sectors());
-    BinaryRun r = runTrovalix({"--drive-a=" + (dir_ / "coco.dsk").string(), "--mount=A:" + out().string(), "-q", "A:", "A:"},
-                              dir_.path(), std::string(6, '\n'));
+    BinaryRun r =
+        runTrovalix({"--drive-a=" + (dir_ / "coco.dsk").string(), "--mount=A:" + out().string(), "-q", "A:", "A:"},
+                    dir_.path(), std::string(6, '\n'));
     const std::string copy = "copying A:ONE.BIN to A:ONE.BIN - 10 bytes\n";
     const std::string copy2 = "copying A:TWO.BIN to A:TWO.BIN - 20 bytes\n";
-    EXPECT_EQ(r.out, banner + "\nInsert CoCo disk into drive A: and" + enterPrompt +
-                         "\nInsert CoCo disk into drive A and" + enterPrompt + copy +
-                         "\nInsert DOS disk into drive A: and" + enterPrompt + copy2 +
-                         "\nInsert CoCo disk into drive A: and" + enterPrompt + "\nInsert DOS disk into drive A: and" +
-                         enterPrompt + "\n");
+    EXPECT_EQ(r.out,
+              banner + "\nInsert CoCo disk into drive A: and" + enterPrompt + "\nInsert CoCo disk into drive A and" +
+                  enterPrompt + copy + "\nInsert DOS disk into drive A: and" + enterPrompt + copy2 +
+                  "\nInsert CoCo disk into drive A: and" + enterPrompt + "\nInsert DOS disk into drive A: and" +
+                  enterPrompt + "\n");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(outputFiles(), (std::map<std::string, Bytes>{{"ONE.BIN", asDosText(pattern(10))},
-                                                           {"TWO.BIN", asDosText(pattern(20))}}));
+    EXPECT_EQ(outputFiles(),
+              (std::map<std::string, Bytes>{{"ONE.BIN", asDosText(pattern(10))}, {"TWO.BIN", asDosText(pattern(20))}}));
 }
 
 // Ctrl-C before each DOS call in turn of a run that replaces an old file:

@@ -96,7 +96,7 @@ struct GeometryCase {
     const char* fileName;
     std::function<Bytes()> image;
     std::vector<std::string> settings;
-    std::string tag;   // the volume whose files come out
+    std::string tag;  // the volume whose files come out
     int tracks;
     const char* note;  // the line on standard error, if any, after the image's name
 };
@@ -144,37 +144,126 @@ INSTANTIATE_TEST_SUITE_P(
         GeometryCase{"raw35", "coco.dsk", [] { return volume("A"); }, {}, "A", 35, ""},
         GeometryCase{"raw40", "coco.dsk", [] { return volume("A", 40); }, {}, "A", 40, ""},
         GeometryCase{"jvc80", "coco.dsk", [] { return jvc({volume("A", 80)}, {18}); }, {}, "A", 80, ""},
-        GeometryCase{"jvc35FrontSide", "coco.dsk", [] { return jvc({volume("A"), volume("B")}, {18, 2}); },
-                     {"--volume-a=0"}, "A", 35, ""},
-        GeometryCase{"jvc35BackSide", "coco.dsk", [] { return jvc({volume("A"), volume("B")}, {18, 2}); },
-                     {"--volume-a=1"}, "B", 35, ""},
-        GeometryCase{"jvc40BackSide", "coco.dsk", [] { return jvc({volume("A", 40), volume("B", 40)}, {18, 2}); },
-                     {"--volume-a", "1"}, "B", 40, ""},
-        GeometryCase{"jvc80BackSide", "coco.dsk", [] { return jvc({volume("A", 80), volume("B", 80)}, {18, 2}); },
-                     {"--volume-a=1"}, "B", 80, ""},
-        GeometryCase{"dmkBackSideHeadOneIds", "coco.dmk",
-                     [] { return testdisk::writeDmk({volume("A"), volume("B")}, {testdisk::DmkDensity::doubleDensity, 4, {}}); },
-                     {"--volume-a=1"}, "B", 35, ""},
-        GeometryCase{"vdk40BackSide", "coco.vdk", [] { return testdisk::writeVdk({volume("A", 40), volume("B", 40)}); },
-                     {"--volume-a=1"}, "B", 40, ""},
-        GeometryCase{"hdbDrive0", "disk.vhd",
-                     [] { return testdisk::writeHdb({volume("A"), volume("B"), volume("C")}); }, {}, "A", 35, ""},
-        GeometryCase{"hdbDrive2", "disk.vhd",
-                     [] { return testdisk::writeHdb({volume("A"), volume("B"), volume("C")}); }, {"--volume-a=2"},
-                     "C", 35, ""},
-        GeometryCase{"hdbKnownByContent", "disk.dsk",
-                     [] { return testdisk::writeHdb({volume("A"), volume("B"), volume("C")}); }, {"--volume-a=1"},
-                     "B", 35, ""},
-        GeometryCase{"hdbAfterPartition", "disk.hdd",
-                     [] { return testdisk::writeHdb({volume("A"), volume("B")}, {100}); }, {"--volume-a=1"}, "B", 35,
+        GeometryCase{"jvc35FrontSide",
+                     "coco.dsk",
+                     [] {
+                         return jvc({volume("A"), volume("B")}, {18, 2});
+                     },
+                     {"--volume-a=0"},
+                     "A",
+                     35,
                      ""},
-        GeometryCase{"hdbOneDriveAfterPartition", "disk.img",
-                     [] { return testdisk::writeHdb({volume("A")}, {7}); }, {}, "A", 35, ""},
-        GeometryCase{"twoDrivesByContent", "disk.dsk", [] { return testdisk::writeHdb({volume("A"), volume("B")}); },
-                     {"--volume-a=1"}, "B", 35, ""},
-        GeometryCase{"twoSidesByContent", "disk.vhd", [] { return headerlessTwoSides(volume("A"), volume("B")); },
-                     {"--volume-a=1"}, "B", 35, ""},
-        GeometryCase{"eitherGeometryVhdIsTwoDrives", "disk.vhd", eitherGeometry, {"--volume-a=1"}, "B", 35,
+        GeometryCase{"jvc35BackSide",
+                     "coco.dsk",
+                     [] {
+                         return jvc({volume("A"), volume("B")}, {18, 2});
+                     },
+                     {"--volume-a=1"},
+                     "B",
+                     35,
+                     ""},
+        GeometryCase{"jvc40BackSide",
+                     "coco.dsk",
+                     [] {
+                         return jvc({volume("A", 40), volume("B", 40)}, {18, 2});
+                     },
+                     {"--volume-a", "1"},
+                     "B",
+                     40,
+                     ""},
+        GeometryCase{"jvc80BackSide",
+                     "coco.dsk",
+                     [] {
+                         return jvc({volume("A", 80), volume("B", 80)}, {18, 2});
+                     },
+                     {"--volume-a=1"},
+                     "B",
+                     80,
+                     ""},
+        GeometryCase{
+            "dmkBackSideHeadOneIds",
+            "coco.dmk",
+            [] {
+                return testdisk::writeDmk({volume("A"), volume("B")}, {testdisk::DmkDensity::doubleDensity, 4, {}});
+            },
+            {"--volume-a=1"},
+            "B",
+            35,
+            ""},
+        GeometryCase{"vdk40BackSide",
+                     "coco.vdk",
+                     [] {
+                         return testdisk::writeVdk({volume("A", 40), volume("B", 40)});
+                     },
+                     {"--volume-a=1"},
+                     "B",
+                     40,
+                     ""},
+        GeometryCase{"hdbDrive0",
+                     "disk.vhd",
+                     [] {
+                         return testdisk::writeHdb({volume("A"), volume("B"), volume("C")});
+                     },
+                     {},
+                     "A",
+                     35,
+                     ""},
+        GeometryCase{"hdbDrive2",
+                     "disk.vhd",
+                     [] {
+                         return testdisk::writeHdb({volume("A"), volume("B"), volume("C")});
+                     },
+                     {"--volume-a=2"},
+                     "C",
+                     35,
+                     ""},
+        GeometryCase{"hdbKnownByContent",
+                     "disk.dsk",
+                     [] {
+                         return testdisk::writeHdb({volume("A"), volume("B"), volume("C")});
+                     },
+                     {"--volume-a=1"},
+                     "B",
+                     35,
+                     ""},
+        GeometryCase{"hdbAfterPartition",
+                     "disk.hdd",
+                     [] {
+                         return testdisk::writeHdb({volume("A"), volume("B")}, {100});
+                     },
+                     {"--volume-a=1"},
+                     "B",
+                     35,
+                     ""},
+        GeometryCase{"hdbOneDriveAfterPartition",
+                     "disk.img",
+                     [] { return testdisk::writeHdb({volume("A")}, {7}); },
+                     {},
+                     "A",
+                     35,
+                     ""},
+        GeometryCase{"twoDrivesByContent",
+                     "disk.dsk",
+                     [] {
+                         return testdisk::writeHdb({volume("A"), volume("B")});
+                     },
+                     {"--volume-a=1"},
+                     "B",
+                     35,
+                     ""},
+        GeometryCase{"twoSidesByContent",
+                     "disk.vhd",
+                     [] { return headerlessTwoSides(volume("A"), volume("B")); },
+                     {"--volume-a=1"},
+                     "B",
+                     35,
+                     ""},
+        GeometryCase{"eitherGeometryVhdIsTwoDrives",
+                     "disk.vhd",
+                     eitherGeometry,
+                     {"--volume-a=1"},
+                     "B",
+                     35,
                      "322560 bytes, two HDB-DOS drives or 35 tracks on two sides; track 17 holds directories in "
                      "both, so read by the extension as two HDB-DOS drives"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -182,9 +271,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(VolumeRuns, aTieWithoutAHardDiskExtensionIsReadAsTwoSidesAndSaysSo)
 {
     const BinaryRun r = run(eitherGeometry(), "disk.dsk", {});
-    EXPECT_EQ(r.err, "trovalix: " + path_ +
-                         ": 322560 bytes, two HDB-DOS drives or 35 tracks on two sides; track 17 holds directories "
-                         "in both, so read by the extension as one disk on two sides\n");
+    EXPECT_EQ(r.err,
+              "trovalix: " + path_ +
+                  ": 322560 bytes, two HDB-DOS drives or 35 tracks on two sides; track 17 holds directories "
+                  "in both, so read by the extension as one disk on two sides\n");
     // Side 0's track 17 is drive 0's track 34: an empty directory.
     EXPECT_NE(r.out.find("No file matching A:*.* found!"), std::string::npos);
     EXPECT_EQ(r.status, 2);
@@ -198,8 +288,8 @@ TEST_F(VolumeRuns, theLastOfTwoHundredFiftySixDrivesAfterALargePartition)
     path_ = (dir_ / "large.vhd").string();
     testdisk::writeSparseHdb(path_, 256, {{0, volume("A")}, {255, volume("Z")}}, {0x5A000});
     for (const auto& [setting, tag] : std::map<std::string, std::string>{{"0", "A"}, {"255", "Z"}}) {
-        const BinaryRun r =
-            testing_support::runTrovalix({"--drive-a=" + path_, "--volume-a=" + setting, "-q", "A:", "C:"}, dir_.path());
+        const BinaryRun r = testing_support::runTrovalix(
+            {"--drive-a=" + path_, "--volume-a=" + setting, "-q", "A:", "C:"}, dir_.path());
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(testing_support::readHostFile(dir_ / "VOLUME.TXT"), testing_support::asDosText(volumeText(tag)));
     }
@@ -237,8 +327,8 @@ class VolumeRefused : public VolumeRuns, public ::testing::WithParamInterface<Re
 TEST_P(VolumeRefused, isOneLineNamingTheFileAndStatusThree)
 {
     const RefusalCase& c = GetParam();
-    const BinaryRun r = c.image ? run(c.image(), c.fileName, c.settings)
-                                : testing_support::runTrovalix(c.settings, dir_.path());
+    const BinaryRun r =
+        c.image ? run(c.image(), c.fileName, c.settings) : testing_support::runTrovalix(c.settings, dir_.path());
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.err, "trovalix: " + (c.image ? path_ + ": " : "") + c.error + "\n");
     EXPECT_EQ(r.out, "");
@@ -246,24 +336,52 @@ TEST_P(VolumeRefused, isOneLineNamingTheFileAndStatusThree)
 
 INSTANTIATE_TEST_SUITE_P(
     , VolumeRefused,
-    ::testing::Values(
-        RefusalCase{"driveBeyondTheImage", "disk.vhd", [] { return testdisk::writeHdb({volume("A"), volume("B")}); },
-                    {"--volume-a=3"}, "volume 3 asked for, but the image holds 2 HDB-DOS drives after sector 0"},
-        RefusalCase{"driveBeyondAPartition", "disk.vhd", [] { return testdisk::writeHdb({volume("A")}, {64}); },
-                    {"--volume-a=1"}, "volume 1 asked for, but the image holds 1 HDB-DOS drive after sector 64"},
-        RefusalCase{"backSideOfOneSide", "coco.dsk", [] { return volume("A"); }, {"--volume-a=1"},
-                    "volume 1 asked for, but the image has one side"},
-        RefusalCase{"thirdVolumeOfAFloppy", "coco.dsk", [] { return jvc({volume("A"), volume("B")}, {18, 2}); },
-                    {"--volume-a=2"}, "volume 2 asked for, but a floppy image holds at most volumes 0 and 1, one a side"},
-        RefusalCase{"offsetPastTheEnd", "disk.vhd", [] { return testdisk::writeHdb({volume("A")}); },
-                    {"--hdb-offset-a=630"}, "HDB-DOS drives cannot start at sector 630: the image has 630 sectors"},
-        RefusalCase{"offsetLeavingNoWholeDrive", "disk.vhd", [] { return testdisk::writeHdb({volume("A")}); },
-                    {"--hdb-offset-a=1"}, "volume 0 asked for, but the image holds 0 HDB-DOS drives after sector 1"},
-        RefusalCase{"volumeAbove255", "", nullptr, {"--volume-a=256"},
-                    "--volume-a=256: expected a volume from 0 to 255 (a side of a floppy image, a drive of an "
-                    "HDB-DOS image)"},
-        RefusalCase{"volumeWithoutAnImage", "", nullptr, {"--volume-b=1"},
-                    "--volume-b and --hdb-offset-b need an image in the drive (--drive-b)"}),
+    ::testing::Values(RefusalCase{"driveBeyondTheImage",
+                                  "disk.vhd",
+                                  [] {
+                                      return testdisk::writeHdb({volume("A"), volume("B")});
+                                  },
+                                  {"--volume-a=3"},
+                                  "volume 3 asked for, but the image holds 2 HDB-DOS drives after sector 0"},
+                      RefusalCase{"driveBeyondAPartition",
+                                  "disk.vhd",
+                                  [] { return testdisk::writeHdb({volume("A")}, {64}); },
+                                  {"--volume-a=1"},
+                                  "volume 1 asked for, but the image holds 1 HDB-DOS drive after sector 64"},
+                      RefusalCase{"backSideOfOneSide",
+                                  "coco.dsk",
+                                  [] { return volume("A"); },
+                                  {"--volume-a=1"},
+                                  "volume 1 asked for, but the image has one side"},
+                      RefusalCase{"thirdVolumeOfAFloppy",
+                                  "coco.dsk",
+                                  [] {
+                                      return jvc({volume("A"), volume("B")}, {18, 2});
+                                  },
+                                  {"--volume-a=2"},
+                                  "volume 2 asked for, but a floppy image holds at most volumes 0 and 1, one a side"},
+                      RefusalCase{"offsetPastTheEnd",
+                                  "disk.vhd",
+                                  [] { return testdisk::writeHdb({volume("A")}); },
+                                  {"--hdb-offset-a=630"},
+                                  "HDB-DOS drives cannot start at sector 630: the image has 630 sectors"},
+                      RefusalCase{"offsetLeavingNoWholeDrive",
+                                  "disk.vhd",
+                                  [] { return testdisk::writeHdb({volume("A")}); },
+                                  {"--hdb-offset-a=1"},
+                                  "volume 0 asked for, but the image holds 0 HDB-DOS drives after sector 1"},
+                      RefusalCase{
+                          "volumeAbove255",
+                          "",
+                          nullptr,
+                          {"--volume-a=256"},
+                          "--volume-a=256: expected a volume from 0 to 255 (a side of a floppy image, a drive of an "
+                          "HDB-DOS image)"},
+                      RefusalCase{"volumeWithoutAnImage",
+                                  "",
+                                  nullptr,
+                                  {"--volume-b=1"},
+                                  "--volume-b and --hdb-offset-b need an image in the drive (--drive-b)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A chain value that is neither a granule of the disk nor C0h-C9h is

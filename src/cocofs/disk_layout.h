@@ -7,8 +7,8 @@
 constexpr int sectorBytes = 256;
 constexpr int sectorsPerGranule = 9;
 constexpr int granuleBytes = sectorsPerGranule * sectorBytes;
-constexpr int granuleCount = 68;     // on a disk of 35 tracks
-constexpr int mostGranules = 158;    // on a disk of 80 tracks
+constexpr int granuleCount = 68;   // on a disk of 35 tracks
+constexpr int mostGranules = 158;  // on a disk of 80 tracks
 constexpr int directoryTrack = 17;
 constexpr int granuleTableSector = 2;
 constexpr int firstDirectorySector = 3;

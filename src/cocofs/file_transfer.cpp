@@ -118,8 +118,7 @@ int writeDosFile(platform::FarPtr fileBuffer, int32_t fileSize, const char* targ
 void reserveTransferBuffers() { granuleBuffer = platform::programData(granuleBytes); }
 
 int copyCocoFile(const uint8_t* chain, int32_t fileSize, uint16_t lastSectorBytes, int drive, const char* cocoName,
-                 const char* targetName, int promptForDisks, char cocoDriveLetter, char dosDriveLetter,
-                 FileKind kind)
+                 const char* targetName, int promptForDisks, char cocoDriveLetter, char dosDriveLetter, FileKind kind)
 {
     const int32_t blockSize = (fileSize / sectorBytes + 1) * sectorBytes;
     const platform::FarPtr fileBuffer = allocateBuffer(static_cast<uint32_t>(blockSize));

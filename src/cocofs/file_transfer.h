@@ -9,9 +9,8 @@
 // but dosText, handed to that kind's writer. The entry must be sound
 // (entryIsDamaged gives 0). 0 when the file was written whole; otherwise
 // its message has been printed (a break prints none).
-int copyCocoFile(const uint8_t* chain, int32_t fileSize, uint16_t lastSectorBytes, int drive,
-                 const char* cocoName, const char* targetName, int promptForDisks, char cocoDriveLetter,
-                 char dosDriveLetter, FileKind kind);
+int copyCocoFile(const uint8_t* chain, int32_t fileSize, uint16_t lastSectorBytes, int drive, const char* cocoName,
+                 const char* targetName, int promptForDisks, char cocoDriveLetter, char dosDriveLetter, FileKind kind);
 
 // Reserves the transfer's granuleBuffer, as loading the program does.
 void reserveTransferBuffers();

@@ -58,10 +58,15 @@ void readOptions(RunState& run, int16_t argc, char** argv)
 {
     for (int16_t letter; (letter = nextOption(argc, argv, "wWqQhHsS")) != -1;) {
         switch (letter) {
-        case 'H': case 'h': case '?': run.helpFlag = 1; break;
-        case 'S': case 's': directVideo = 0; break;
-        case 'Q': case 'q': run.quietFlag = 1; break;
-        case 'W': case 'w': run.waitFlag = 1; break;
+        case 'H':
+        case 'h':
+        case '?': run.helpFlag = 1; break;
+        case 'S':
+        case 's': directVideo = 0; break;
+        case 'Q':
+        case 'q': run.quietFlag = 1; break;
+        case 'W':
+        case 'w': run.waitFlag = 1; break;
         default: break;
         }
     }
@@ -151,9 +156,9 @@ EntryOutcome handleEntry(RunState& run, const uint8_t* entry)
         return EntryOutcome::next;
     }
     platform::print("copying %s to %s - %ld bytes\n", run.cocoName, run.targetName, long{run.entry.fileSize});
-    if (copyCocoFile(run.entry.chain, run.entry.fileSize, run.entry.lastSectorBytes, run.sourceDrive,
-                     run.cocoName, run.targetName, run.promptForDisks, run.sourceSpec[0],
-                     run.destSpec[0], fileKindOf(run.entry.fileType, run.entry.asciiFlag)) != 0) {
+    if (copyCocoFile(run.entry.chain, run.entry.fileSize, run.entry.lastSectorBytes, run.sourceDrive, run.cocoName,
+                     run.targetName, run.promptForDisks, run.sourceSpec[0], run.destSpec[0],
+                     fileKindOf(run.entry.fileType, run.entry.asciiFlag)) != 0) {
         run.somethingFailed = true;
     }
     return EntryOutcome::next;

@@ -8,11 +8,11 @@
 // listed to its end.
 enum class ListingProblem {
     none,
-    stopped,      // the sink took no more
-    noHeader,     // no FFh and length in front: nothing listed, no program
-    cutShort,     // the bytes end before the program's end mark
-    linkLies,     // a line's link does not point where the next line begins
-    lengthLies,   // the header's length is not the program's
+    stopped,     // the sink took no more
+    noHeader,    // no FFh and length in front: nothing listed, no program
+    cutShort,    // the bytes end before the program's end mark
+    linkLies,    // a line's link does not point where the next line begins
+    lengthLies,  // the header's length is not the program's
 };
 
 struct ListingEnd {

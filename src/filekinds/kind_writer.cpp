@@ -18,9 +18,12 @@ void reportDamagedProgram(const char* cocoName, const ListingEnd& listed)
     switch (listed.problem) {
     case ListingProblem::noHeader: std::snprintf(reason, sizeof reason, "no program header, copied as stored"); break;
     case ListingProblem::cutShort:
-        if (!listed.lineSeen) std::snprintf(reason, sizeof reason, "cut short before its first line");
-        else if (listed.inLine) std::snprintf(reason, sizeof reason, "cut short in line %u, listed up to there", line);
-        else std::snprintf(reason, sizeof reason, "cut short after line %u, listed up to there", line);
+        if (!listed.lineSeen)
+            std::snprintf(reason, sizeof reason, "cut short before its first line");
+        else if (listed.inLine)
+            std::snprintf(reason, sizeof reason, "cut short in line %u, listed up to there", line);
+        else
+            std::snprintf(reason, sizeof reason, "cut short after line %u, listed up to there", line);
         break;
     case ListingProblem::linkLies:
         std::snprintf(reason, sizeof reason, "the link of line %u points elsewhere", unsigned{listed.badLinkLine});

@@ -2,7 +2,7 @@
 
 namespace {
 bool counts(unsigned char c) { return c >= 0x21 && c <= 0x7E; }
-}
+}  // namespace
 
 int16_t trimmedLength(const char* text)
 {

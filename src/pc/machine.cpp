@@ -25,14 +25,14 @@ uint16_t arenaParagraphs(uint16_t kib)
 }  // namespace
 
 Machine::Machine(MachineConfig config, Console& console, KeySource& keys, HostNotes& notes)
-    : drives_(std::move(config.drives)),
-      breaks_(config.breakAtDosCall),
+    : drives_(std::move(config.drives)), breaks_(config.breakAtDosCall),
       disk_(memory_, std::move(config.floppies), std::move(config.diskFaults),
             DiskNotes{[&notes](std::string_view line) { notes.note(line); },
                       [this](int drive) { return drive < DosDrives::letters && drives_.folder(drive) != nullptr; }}),
       video_(memory_, config.videoMode),
       display_(config.presenter.hostTerminal ? openHostDisplay(config.presenter.colour) : nullptr),
-      screenLog_(config.presenter.screenLog.empty() ? nullptr : std::make_unique<ScreenLog>(config.presenter.screenLog)),
+      screenLog_(config.presenter.screenLog.empty() ? nullptr
+                                                    : std::make_unique<ScreenLog>(config.presenter.screenLog)),
       presenter_(video_, display_.get(), drawsColours(config.presenter.colour), screenLog_.get()),
       keyboard_(keys, [this] { breaks_.raise(); }),
       arena_(memory_, memory_map::arenaFirstSegment, arenaParagraphs(config.memoryKib)),
@@ -115,8 +115,9 @@ int Machine::run(const ProgramEntry& program, const std::string& commandTail)
 Machine::FileCounts Machine::fileCounts() const
 {
     const FileTally& files = files_.tally();
-    return FileCounts{files.copied, files.failed + static_cast<uint32_t>(disk_.readsGivenUp()) +
-                                        static_cast<uint32_t>(arena_.refusedAllocations())};
+    return FileCounts{files.copied,
+                      files.failed + static_cast<uint32_t>(disk_.readsGivenUp()) +
+                          static_cast<uint32_t>(arena_.refusedAllocations())};
 }
 
 std::vector<std::string> splitCommandTail(const std::string& tail)

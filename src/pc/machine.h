@@ -8,20 +8,20 @@
 #include <unordered_map>
 #include <vector>
 
-#include "pc/dos/break_state.h"
-#include "pc/host/console.h"
-#include "pc/host/host_notes.h"
 #include "pc/bios/disk_service.h"
+#include "pc/bios/keyboard_service.h"
+#include "pc/bios/video_service.h"
+#include "pc/dos/break_state.h"
 #include "pc/dos/dos_drives.h"
 #include "pc/dos/dos_files.h"
 #include "pc/dos/dos_kernel.h"
-#include "pc/host/keyboard.h"
-#include "pc/bios/keyboard_service.h"
 #include "pc/dos/dos_memory.h"
+#include "pc/host/console.h"
+#include "pc/host/host_notes.h"
+#include "pc/host/keyboard.h"
+#include "pc/host/screen_presenter.h"
 #include "pc/memory/memory.h"
 #include "platform/pc.h"
-#include "pc/host/screen_presenter.h"
-#include "pc/bios/video_service.h"
 
 namespace pc {
 
@@ -32,8 +32,8 @@ struct MachineConfig {
     DosVersion dosVersion;
     std::vector<DiskFault> diskFaults;
     uint32_t breakAtDosCall = 0;  // 0: never
-    uint16_t memoryKib = 512;      // conventional memory for DOS blocks
-    DriveFreeSpace freeSpace;      // a limit for drives that should fill up
+    uint16_t memoryKib = 512;     // conventional memory for DOS blocks
+    DriveFreeSpace freeSpace;     // a limit for drives that should fill up
     uint8_t videoMode = 3;
     PresenterConfig presenter;
     // The image files of the floppy drives, which DOS never writes over.

@@ -54,8 +54,7 @@ constexpr GroupTables groupTables = makeGroupTables();
 
 // Eight bytes at a time, while 16 places are left: one byte shuffle spreads
 // them over the 16.
-__attribute__((target("ssse3"))) size_t expandByGroups(std::span<const uint8_t> from, uint8_t*& to,
-                                                       const uint8_t* end)
+__attribute__((target("ssse3"))) size_t expandByGroups(std::span<const uint8_t> from, uint8_t*& to, const uint8_t* end)
 {
     const __m128i lineFeeds = _mm_set1_epi8(static_cast<char>(lineFeed));
     uint8_t* next = to;

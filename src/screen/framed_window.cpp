@@ -36,8 +36,8 @@ uint16_t frameCell(uint8_t character) { return static_cast<uint16_t>(currentAttr
 
 }  // namespace
 
-void openWindow(int16_t left, int16_t top, int16_t right, int16_t bottom, const char* title,
-                uint16_t* saveArea, int16_t* rememberedColumn, int16_t* rememberedRow)
+void openWindow(int16_t left, int16_t top, int16_t right, int16_t bottom, const char* title, uint16_t* saveArea,
+                int16_t* rememberedColumn, int16_t* rememberedRow)
 {
     *rememberedColumn = cursorColumn();
     *rememberedRow = cursorRow();

@@ -6,8 +6,8 @@
 // per cell of the rectangle, row by row.
 
 // Remembers the cursor, saves the rectangle, blanks it and draws the frame.
-void openWindow(int16_t left, int16_t top, int16_t right, int16_t bottom, const char* title,
-                uint16_t* saveArea, int16_t* rememberedColumn, int16_t* rememberedRow);
+void openWindow(int16_t left, int16_t top, int16_t right, int16_t bottom, const char* title, uint16_t* saveArea,
+                int16_t* rememberedColumn, int16_t* rememberedRow);
 // Puts the saved cells and the cursor back.
 void closeWindow(int16_t left, int16_t top, int16_t right, int16_t bottom, const uint16_t* saveArea,
                  int16_t rememberedColumn, int16_t rememberedRow);

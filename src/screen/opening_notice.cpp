@@ -48,7 +48,7 @@ bool windowFits(int16_t left, int16_t top, int16_t right, int16_t bottom, const 
     const int16_t width = static_cast<int16_t>(right - left + 1);
     const int16_t height = static_cast<int16_t>(bottom - top + 1);
     return scan.lines > 0 && left >= 0 && top >= 0 && right < screenState.columns && bottom < screenState.rows &&
-           width >= promptWindowWidth && width * height <= saveAreaCells;
+        width >= promptWindowWidth && width * height <= saveAreaCells;
 }
 
 // A monochrome screen shows only normal and bright: every colour but black

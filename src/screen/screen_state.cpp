@@ -22,13 +22,12 @@ void initScreen()
     screenState.page = regs.bh();
     const uint16_t pageBytes = platform::peekWord(platform::FarPtr{0x0000, 0x044C});
     screenState.cellsPerPage = static_cast<int16_t>(pageBytes / 2);
-    screenState.rows = screenState.columns == 0
-                           ? int16_t{0}
-                           : static_cast<int16_t>(screenState.cellsPerPage / screenState.columns);
+    screenState.rows =
+        screenState.columns == 0 ? int16_t{0} : static_cast<int16_t>(screenState.cellsPerPage / screenState.columns);
     screenState.foreground = 7;
     screenState.background = 0;
-    screenState.videoBase = platform::FarPtr{
-        static_cast<uint16_t>(screenState.mode == monochromeMode ? 0xB000 : 0xB800), 0x0000};
+    screenState.videoBase =
+        platform::FarPtr{static_cast<uint16_t>(screenState.mode == monochromeMode ? 0xB000 : 0xB800), 0x0000};
 }
 
 void selectPage(int16_t p)
@@ -44,14 +43,11 @@ void selectPage(int16_t p)
 platform::FarPtr cellAddress(int16_t column, int16_t row)
 {
     const int offset = screenState.videoBase.offset + 2 * (row * screenState.columns + column) +
-                       2 * screenState.cellsPerPage * screenState.page;
+        2 * screenState.cellsPerPage * screenState.page;
     return platform::FarPtr{screenState.videoBase.segment, static_cast<uint16_t>(offset)};
 }
 
-uint8_t currentAttribute()
-{
-    return static_cast<uint8_t>(screenState.background * 16 + screenState.foreground);
-}
+uint8_t currentAttribute() { return static_cast<uint8_t>(screenState.background * 16 + screenState.foreground); }
 
 void resetScreenState()
 {

@@ -14,7 +14,10 @@ constexpr int firstDirectorySector = 3;
 constexpr int directoryEntries = 72;
 constexpr uint8_t freeGranule = 0xFF;
 
-size_t offsetOf(int track, int sector) { return (static_cast<size_t>(track) * sectorsPerTrack + (sector - 1)) * sectorSize; }
+size_t offsetOf(int track, int sector)
+{
+    return (static_cast<size_t>(track) * sectorsPerTrack + (sector - 1)) * sectorSize;
+}
 
 }  // namespace
 
@@ -50,7 +53,10 @@ void CocoDiskBuilder::setSectorByte(int track, int sectorNumber, int offset, uin
     sector(track, sectorNumber)[offset] = value;
 }
 
-void CocoDiskBuilder::setGranuleTableByte(int index, uint8_t value) { sector(directoryTrack, granuleTableSector)[index] = value; }
+void CocoDiskBuilder::setGranuleTableByte(int index, uint8_t value)
+{
+    sector(directoryTrack, granuleTableSector)[index] = value;
+}
 
 uint8_t CocoDiskBuilder::granuleTableByte(int index) const
 {
@@ -79,7 +85,8 @@ int CocoDiskBuilder::nextFreeGranule() const
 int CocoDiskBuilder::nextFreeEntry() const
 {
     for (int i = 0; i < directoryEntries; ++i) {
-        uint8_t first = bytes_[offsetOf(directoryTrack, firstDirectorySector + i / 8) + static_cast<size_t>(i % 8) * 32];
+        uint8_t first =
+            bytes_[offsetOf(directoryTrack, firstDirectorySector + i / 8) + static_cast<size_t>(i % 8) * 32];
         if (first == 0xFF || first == 0x00) return i;
     }
     throw std::length_error("directory full");
@@ -89,8 +96,12 @@ std::array<uint8_t, 32> makeEntry(const std::string& name, const std::string& ex
                                   uint16_t lastSectorBytes, uint8_t fileType, uint8_t asciiFlag)
 {
     std::array<uint8_t, 32> entry{};
-    for (int i = 0; i < 8; ++i) entry[static_cast<size_t>(i)] = i < static_cast<int>(name.size()) ? static_cast<uint8_t>(name[static_cast<size_t>(i)]) : ' ';
-    for (int i = 0; i < 3; ++i) entry[static_cast<size_t>(8 + i)] = i < static_cast<int>(extension.size()) ? static_cast<uint8_t>(extension[static_cast<size_t>(i)]) : ' ';
+    for (int i = 0; i < 8; ++i)
+        entry[static_cast<size_t>(i)] =
+            i < static_cast<int>(name.size()) ? static_cast<uint8_t>(name[static_cast<size_t>(i)]) : ' ';
+    for (int i = 0; i < 3; ++i)
+        entry[static_cast<size_t>(8 + i)] =
+            i < static_cast<int>(extension.size()) ? static_cast<uint8_t>(extension[static_cast<size_t>(i)]) : ' ';
     entry[11] = fileType;
     entry[12] = asciiFlag;
     entry[13] = firstGranule;
@@ -130,8 +141,9 @@ int CocoDiskBuilder::addFile(const std::string& name, const std::string& extensi
     const size_t lastChunk = data.empty() ? 0 : (data.size() - 1) % granuleSize + 1;
     const uint16_t lastSectorBytes = data.empty() ? 0 : static_cast<uint16_t>((lastChunk - 1) % sectorSize + 1);
     const int index = nextFreeEntry();
-    setEntry(index, makeEntry(name, extension, static_cast<uint8_t>(granuleList.front()), lastSectorBytes, fileType,
-                              asciiFlag));
+    setEntry(
+        index,
+        makeEntry(name, extension, static_cast<uint8_t>(granuleList.front()), lastSectorBytes, fileType, asciiFlag));
     return index;
 }
 

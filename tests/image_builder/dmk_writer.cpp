@@ -17,7 +17,6 @@ constexpr uint8_t flagSingleSided = 0x10;
 constexpr uint8_t flagSingleDensity = 0x40;
 constexpr uint8_t sizeCode = 1;
 
-
 // Gaps of a double-density track; the single-density ones are kept short so
 // that 18 sectors of 256 bytes fit a DMK track even with doubled bytes.
 struct Gaps {

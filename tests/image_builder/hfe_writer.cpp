@@ -74,7 +74,8 @@ std::vector<uint8_t> writeHfe(const DiskSides& sides, const HfeOptions& options)
     for (int cylinder = 0; cylinder < tracks; ++cylinder) {
         std::vector<std::vector<uint8_t>> data;
         for (int head = 0; head < static_cast<int>(sides.size()); ++head) {
-            data.push_back(sideBytes(trackCells(sides, cylinder, head, options.tracks), options.tracks.fm, options.version));
+            data.push_back(
+                sideBytes(trackCells(sides, cylinder, head, options.tracks), options.tracks.fm, options.version));
         }
         const size_t length = data[0].size();
         const size_t start = image.size();
@@ -83,7 +84,8 @@ std::vector<uint8_t> writeHfe(const DiskSides& sides, const HfeOptions& options)
         const size_t blocks = (length + sideChunk - 1) / sideChunk;
         image.resize(start + blocks * blockBytes, 0);
         for (size_t side = 0; side < data.size(); ++side) {
-            for (size_t i = 0; i < length; ++i) image[start + (i / sideChunk) * blockBytes + side * sideChunk + i % sideChunk] = data[side][i];
+            for (size_t i = 0; i < length; ++i)
+                image[start + (i / sideChunk) * blockBytes + side * sideChunk + i % sideChunk] = data[side][i];
         }
     }
     return image;

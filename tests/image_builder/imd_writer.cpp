@@ -55,7 +55,8 @@ std::vector<uint8_t> writeImd(const DiskSides& sides, const ImdOptions& options)
             }
             for (int id : ids) {
                 const uint8_t* data = sectorData(sides, cylinder, head, id);
-                const bool fill = options.compress && std::all_of(data, data + sectorSize, [&](uint8_t b) { return b == data[0]; });
+                const bool fill =
+                    options.compress && std::all_of(data, data + sectorSize, [&](uint8_t b) { return b == data[0]; });
                 const uint8_t type = recordType(faultAt(options.damage, cylinder, head, id), fill);
                 image.push_back(type);
                 if (type == 0) continue;

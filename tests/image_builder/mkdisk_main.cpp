@@ -24,19 +24,18 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr char usage[] =
-    "usage: coco-mkdisk [--format=F] [--tracks=N] [--hdb-drives=N] [--hdb-partition=S]\n"
-    "                   OUT [FILE]... [--back FILE...]\n"
-    "Writes a CoCo RS-DOS disk image holding each FILE under its upper-cased\n"
-    "8.3 name. A file of text (tabs, line ends and printable ASCII) is marked\n"
-    "ASCII: type 0 for .BAS, 1 for .DAT, 3 otherwise; other files are binary:\n"
-    "type 2 for .BIN, 0 for .BAS, 1 otherwise.\n"
-    "  --format=F         dsk (default: raw sectors, a JVC header when two-sided),\n"
-    "                     jvc, vdk, dmk, imd, hfe, hfe3, scp, or hdb (HDB-DOS drives)\n"
-    "  --tracks=N         35 (default), 40 or 80 tracks a side\n"
-    "  --back FILE...     the files after it go on side 1 of a two-sided disk\n"
-    "  --hdb-drives=N     with --format=hdb: N drives, each holding the files\n"
-    "  --hdb-partition=S  with --format=hdb: an OS-9 partition of S sectors first\n";
+constexpr char usage[] = "usage: coco-mkdisk [--format=F] [--tracks=N] [--hdb-drives=N] [--hdb-partition=S]\n"
+                         "                   OUT [FILE]... [--back FILE...]\n"
+                         "Writes a CoCo RS-DOS disk image holding each FILE under its upper-cased\n"
+                         "8.3 name. A file of text (tabs, line ends and printable ASCII) is marked\n"
+                         "ASCII: type 0 for .BAS, 1 for .DAT, 3 otherwise; other files are binary:\n"
+                         "type 2 for .BIN, 0 for .BAS, 1 otherwise.\n"
+                         "  --format=F         dsk (default: raw sectors, a JVC header when two-sided),\n"
+                         "                     jvc, vdk, dmk, imd, hfe, hfe3, scp, or hdb (HDB-DOS drives)\n"
+                         "  --tracks=N         35 (default), 40 or 80 tracks a side\n"
+                         "  --back FILE...     the files after it go on side 1 of a two-sided disk\n"
+                         "  --hdb-drives=N     with --format=hdb: N drives, each holding the files\n"
+                         "  --hdb-partition=S  with --format=hdb: an OS-9 partition of S sectors first\n";
 
 struct Request {
     std::string format = "dsk";
@@ -136,13 +135,22 @@ Bytes image(const Request& request, const testdisk::DiskSides& sides)
 {
     const uint8_t sideCount = static_cast<uint8_t>(sides.size());
     const std::map<std::string, std::function<Bytes()>> writers = {
-        {"dsk", [&] { return sideCount == 1 ? sides[0] : testdisk::writeJvc(sides, {{18, sideCount}, {}}); }},
-        {"jvc", [&] { return testdisk::writeJvc(sides, {{18, sideCount, 1, 1}, {}}); }},
+        {"dsk",
+         [&] {
+             return sideCount == 1 ? sides[0] : testdisk::writeJvc(sides, {{18, sideCount}, {}});
+         }},
+        {"jvc",
+         [&] {
+             return testdisk::writeJvc(sides, {{18, sideCount, 1, 1}, {}});
+         }},
         {"vdk", [&] { return testdisk::writeVdk(sides); }},
         {"dmk", [&] { return testdisk::writeDmk(sides); }},
         {"imd", [&] { return testdisk::writeImd(sides); }},
         {"hfe", [&] { return testdisk::writeHfe(sides); }},
-        {"hfe3", [&] { return testdisk::writeHfe(sides, {3, {}}); }},
+        {"hfe3",
+         [&] {
+             return testdisk::writeHfe(sides, {3, {}});
+         }},
         {"scp", [&] { return testdisk::writeScp(sides); }},
     };
     auto writer = writers.find(request.format);
@@ -167,7 +175,8 @@ int main(int argc, char** argv)
     }
     try {
         if (request.format == "hdb") {
-            if (request.twoSided || request.tracks != 35) throw std::runtime_error("HDB-DOS drives have one side of 35 tracks");
+            if (request.twoSided || request.tracks != 35)
+                throw std::runtime_error("HDB-DOS drives have one side of 35 tracks");
             std::map<int, Bytes> drives;
             const Bytes drive = side(request.front, 35);
             for (int d = 0; d < request.hdbDrives; ++d) drives[d] = drive;

@@ -97,7 +97,9 @@ std::vector<uint8_t> writeScp(const DiskSides& sides, const ScpOptions& options)
             image[start + 3] = static_cast<uint8_t>(entry);
             for (int r = 0; r < options.revolutions; ++r) {
                 TrackCellOptions pass = options.tracks;
-                if (r == 0) pass.damage.insert(pass.damage.end(), options.firstRevolutionDamage.begin(), options.firstRevolutionDamage.end());
+                if (r == 0)
+                    pass.damage.insert(pass.damage.end(), options.firstRevolutionDamage.begin(),
+                                       options.firstRevolutionDamage.end());
                 const Pass flux = fluxOf(trackCells(sides, cylinder, head, pass), cellNs, options, noise);
                 const size_t at = start + 4 + 12 * static_cast<size_t>(r);
                 put32(image, at, flux.ticks);

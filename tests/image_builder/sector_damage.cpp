@@ -32,7 +32,7 @@ int trackCount(const DiskSides& sides)
 const uint8_t* sectorData(const DiskSides& sides, int cylinder, int head, int sector)
 {
     return sides.at(static_cast<size_t>(head)).data() + static_cast<size_t>(cylinder) * trackBytes +
-           static_cast<size_t>(sector - 1) * sectorSize;
+        static_cast<size_t>(sector - 1) * sectorSize;
 }
 
 }  // namespace testdisk

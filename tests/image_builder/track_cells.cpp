@@ -100,7 +100,8 @@ std::vector<uint8_t> trackCells(const DiskSides& sides, int cylinder, int head, 
         if (fault == SectorFault::pointerPastTrack) throw std::invalid_argument("a bit cell track has no pointers");
         if (fault == SectorFault::missing) continue;
         track.bytes(0x00, gaps.beforeId);
-        const uint8_t idField[] = {static_cast<uint8_t>(cylinder), static_cast<uint8_t>(head), static_cast<uint8_t>(id), 1};
+        const uint8_t idField[] = {static_cast<uint8_t>(cylinder), static_cast<uint8_t>(head), static_cast<uint8_t>(id),
+                                   1};
         track.field(pc::idMark, idField, sizeof idField, fault == SectorFault::badIdCrc);
         track.bytes(gaps.filler, gaps.afterId);
         track.bytes(0x00, gaps.beforeData);

@@ -2,10 +2,9 @@
 
 namespace testing_support {
 
-const std::string banner =
-    "\nTrovalix 0.1 - copies files from Color Computer disks to DOS disks\n"
-    "           Copyright 2026 the Trovalix developers\n"
-    "           Free to copy and share; see the README for the terms\n\n";
+const std::string banner = "\nTrovalix 0.1 - copies files from Color Computer disks to DOS disks\n"
+                           "           Copyright 2026 the Trovalix developers\n"
+                           "           Free to copy and share; see the README for the terms\n\n";
 const std::string enterPrompt = "\nDepress <ENTER> to continue. \a\n\n";
 const std::string breakMessage = "\n\n^C detected!\a\nQuenfal Aborting!\n";
 

@@ -83,7 +83,10 @@ void MemoryFolder::addLink(const std::string& name, std::shared_ptr<MemoryFolder
     entries_[name] = Entry{pc::EntryKind::link, nullptr, std::move(target), outside};
 }
 
-void MemoryFolder::addOther(const std::string& name) { entries_[name] = Entry{pc::EntryKind::other, nullptr, nullptr, false}; }
+void MemoryFolder::addOther(const std::string& name)
+{
+    entries_[name] = Entry{pc::EntryKind::other, nullptr, nullptr, false};
+}
 
 void MemoryFolder::erase(const std::string& name) { entries_.erase(name); }
 

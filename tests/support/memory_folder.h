@@ -52,14 +52,16 @@ public:
     int remove(const std::string& name) override;
     std::string where() const override { return where_; }
 
-    MemoryFolder(std::shared_ptr<MemoryHost> host, std::string where) : host_(std::move(host)), where_(std::move(where)) {}
+    MemoryFolder(std::shared_ptr<MemoryHost> host, std::string where) : host_(std::move(host)), where_(std::move(where))
+    {
+    }
 
 private:
     struct Entry {
         pc::EntryKind kind = pc::EntryKind::none;
-        std::shared_ptr<std::string> content;   // a file
-        std::shared_ptr<MemoryFolder> folder;   // a folder, or where a link leads
-        bool outside = false;                   // a link out of the drive
+        std::shared_ptr<std::string> content;  // a file
+        std::shared_ptr<MemoryFolder> folder;  // a folder, or where a link leads
+        bool outside = false;                  // a link out of the drive
     };
 
     friend class MemoryWriter;

@@ -35,8 +35,7 @@ BinaryRun runTrovalix(const std::vector<std::string>& args, const std::filesyste
     return runTrovalix(args, workDir, setup);
 }
 
-BinaryRun runTrovalix(const std::vector<std::string>& args, const std::filesystem::path& workDir,
-                      const RunSetup& setup)
+BinaryRun runTrovalix(const std::vector<std::string>& args, const std::filesystem::path& workDir, const RunSetup& setup)
 {
     int in[2], out[2], err[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe failed");
@@ -104,7 +103,8 @@ BinaryRun runTrovalix(const std::vector<std::string>& args, const std::filesyste
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(setup.timeoutSeconds);
     int open = setup.outputReaderGone ? 1 : 2;
     while (open > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             ::kill(child, SIGKILL);
             break;

@@ -18,11 +18,11 @@ struct BinaryRun {
 
 // How the process of a run is set up, beyond its arguments.
 struct RunSetup {
-    std::string input;                      // on standard input
-    std::optional<rlim_t> fileSizeLimit;    // the process's RLIMIT_FSIZE, in bytes
-    std::string outputFile;                 // standard output on this file (such as /dev/full), not a pipe
-    bool outputClosed = false;              // descriptor 1 closed from the start
-    bool outputReaderGone = false;          // standard output a pipe whose reader has gone away
+    std::string input;                    // on standard input
+    std::optional<rlim_t> fileSizeLimit;  // the process's RLIMIT_FSIZE, in bytes
+    std::string outputFile;               // standard output on this file (such as /dev/full), not a pipe
+    bool outputClosed = false;            // descriptor 1 closed from the start
+    bool outputReaderGone = false;        // standard output a pipe whose reader has gone away
     // Once the process has stopped itself (--stop-at-write), called to look
     // at what it left so far; gives the signal it gets then, or 0.
     std::function<int()> whenStopped;

@@ -31,7 +31,8 @@ pc::MachineConfig configWithDisk(std::optional<pc::FloppyDisk> driveA, const std
     pc::MachineConfig config;
     config.floppies[0] = std::move(driveA);
     std::string error;
-    const std::filesystem::path root = folder.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(folder);
+    const std::filesystem::path root =
+        folder.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(folder);
     EXPECT_TRUE(config.drives.mount('C', root, error)) << error;
     EXPECT_TRUE(config.drives.setCurrent("C:\\", error)) << error;
     return config;

@@ -15,8 +15,8 @@ constexpr auto progressInterval = std::chrono::milliseconds(100);
 
 std::string resultLine(const ImageResult& result, const std::string& path)
 {
-    return std::to_string(result.status) + "\t" + std::to_string(result.copied) + "\t" +
-           std::to_string(result.failed) + "\t" + path + "\n";
+    return std::to_string(result.status) + "\t" + std::to_string(result.copied) + "\t" + std::to_string(result.failed) +
+        "\t" + path + "\n";
 }
 
 }  // namespace

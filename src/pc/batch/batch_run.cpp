@@ -85,8 +85,7 @@ void blockInterrupt(int how)
 
 void send(int fd, const Report& report)
 {
-    while (::write(fd, &report, sizeof report) < 0 && errno == EINTR) {
-    }
+    while (::write(fd, &report, sizeof report) < 0 && errno == EINTR) {}
 }
 
 struct BatchPlan {
@@ -135,8 +134,9 @@ int runBatch(Settings settings, const std::string& commandTail, const ProgramEnt
     if (!readImageList(settings.batch.imageList, plan.paths, error)) return batchError(error);
     plan.names = outputNames(plan.paths);
     plan.breakAtImage = settings.batch.breakAtImage;
-    plan.common = BatchCommon{std::move(settings.machine), settings.currentPath, commandTail, settings.batch.into,
-                              program, settings.driveChoices[0]};
+    plan.common =
+        BatchCommon{std::move(settings.machine), settings.currentPath, commandTail, settings.batch.into, program,
+                    settings.driveChoices[0]};
     std::error_code made;
     std::filesystem::create_directories(plan.common.into, made);
     if (made || !std::filesystem::is_directory(plan.common.into)) {
@@ -147,10 +147,12 @@ int runBatch(Settings settings, const std::string& commandTail, const ProgramEnt
     const unsigned wanted = settings.batch.jobs != 0 ? settings.batch.jobs : processorsAvailable();
     const size_t jobs = std::min<size_t>({wanted, plan.paths.size(), jobLimit});
     void* shared = ::mmap(nullptr, sizeof(Dispatch), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (shared == MAP_FAILED) return batchError(std::string("cannot share memory with the workers: ") + std::strerror(errno));
+    if (shared == MAP_FAILED)
+        return batchError(std::string("cannot share memory with the workers: ") + std::strerror(errno));
     dispatch = new (shared) Dispatch;
     int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return batchError(std::string("cannot make a pipe: ") + std::strerror(errno));
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return batchError(std::string("cannot make a pipe: ") + std::strerror(errno));
     UniqueFd reports(pipeEnds[0]);
     UniqueFd reportWriter(pipeEnds[1]);
 
@@ -199,8 +201,7 @@ int runBatch(Settings settings, const std::string& commandTail, const ProgramEnt
     }
     for (pid_t pid : pids) {
         int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     }
     // Every worker has ended: an image started and not finished was lost
     // with its worker (a crash, a kill).

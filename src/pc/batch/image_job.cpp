@@ -53,8 +53,7 @@ ImageResult startupError(const std::filesystem::path& log, const std::string& me
 
 }  // namespace
 
-ImageResult runImage(const BatchCommon& common, const std::string& imagePath, const std::string& name,
-                     bool pressBreak)
+ImageResult runImage(const BatchCommon& common, const std::string& imagePath, const std::string& name, bool pressBreak)
 {
     const std::filesystem::path folder = common.into / name;
     const std::filesystem::path log = common.into / (name + ".log");

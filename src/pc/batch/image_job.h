@@ -35,7 +35,6 @@ struct ImageResult {
 // An image that cannot be loaded, or a folder that cannot be made, is status
 // 3 with the reason in the log. `pressBreak`: Ctrl-C is pressed before the
 // program's first DOS call.
-ImageResult runImage(const BatchCommon& common, const std::string& imagePath, const std::string& name,
-                     bool pressBreak);
+ImageResult runImage(const BatchCommon& common, const std::string& imagePath, const std::string& name, bool pressBreak);
 
 }  // namespace pc

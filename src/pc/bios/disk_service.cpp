@@ -84,9 +84,7 @@ uint16_t DiskService::handle(platform::Registers& regs)
     const uint8_t function = regs.ah();
     ++calls_[function];
     switch (function) {
-    case 0x00:
-        regs.setAh(0);
-        return 0;
+    case 0x00: regs.setAh(0); return 0;
     case 0x02: {
         const std::array<uint8_t, 4> read{regs.dl(), regs.ch(), regs.cl(), regs.al()};
         if (lastFailedRead_ && *lastFailedRead_ != read) ++readsGivenUp_;
@@ -95,10 +93,8 @@ uint16_t DiskService::handle(platform::Registers& regs)
         if (platform::carrySet(flags)) lastFailedRead_ = read;
         return flags;
     }
-    case 0x08:
-        return driveParameters(regs);
-    default:
-        return fail(regs, statusBadCommand);
+    case 0x08: return driveParameters(regs);
+    default: return fail(regs, statusBadCommand);
     }
 }
 
@@ -113,7 +109,7 @@ std::optional<uint8_t> DiskService::injectedFault(int drive, int track, int firs
 {
     for (DiskFault& fault : faults_) {
         bool covered = fault.drive == drive && fault.track == track && fault.sector >= firstSector &&
-                       fault.sector < firstSector + count;
+            fault.sector < firstSector + count;
         if (!covered || (fault.times && *fault.times <= 0)) continue;
         if (fault.times) --*fault.times;
         return fault.status;

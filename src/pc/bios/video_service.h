@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <map>
 
+#include "pc/host/text_page.h"
 #include "pc/memory/memory.h"
 #include "platform/registers.h"
-#include "pc/host/text_page.h"
 
 namespace pc {
 

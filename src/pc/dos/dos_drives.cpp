@@ -54,8 +54,8 @@ bool DosDrives::setCurrent(const std::string& dosPath, std::string& error)
     std::string directory;
     int resolvedDrive = drive;
     const bool found = folders_[static_cast<size_t>(drive)]
-                           ? resolveDirectoryPath(*this, dosPath, resolvedDrive, directory) == 0
-                           : dosPath.find_first_not_of("\\/", 2) == std::string::npos;
+        ? resolveDirectoryPath(*this, dosPath, resolvedDrive, directory) == 0
+        : dosPath.find_first_not_of("\\/", 2) == std::string::npos;
     if (!found) {
         error = dosPath + ": no such directory on drive " + static_cast<char>('A' + drive) + ":";
         return false;

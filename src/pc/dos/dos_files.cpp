@@ -178,8 +178,7 @@ uint16_t DosFiles::write(platform::Registers& regs)
     OpenFile* file = openFile(regs.bx);
     if (file == nullptr) return dos_error::fail(regs, dos_error::invalidHandle);
     switch (file->target) {
-    case Target::hostFile:
-        return writeHostFile(*file, regs);
+    case Target::hostFile: return writeHostFile(*file, regs);
     case Target::console: {
         std::vector<uint8_t> bytes(regs.cx);
         memory_.read(platform::FarPtr{regs.ds, regs.dx}.linear(), bytes);
@@ -187,9 +186,7 @@ uint16_t DosFiles::write(platform::Registers& regs)
         regs.ax = regs.cx;
         return 0;
     }
-    case Target::nul:
-        regs.ax = regs.cx;
-        return 0;
+    case Target::nul: regs.ax = regs.cx; return 0;
     case Target::absentDevice:
         // No printer or serial line is attached: the device never answers.
         return dos_error::fail(regs, dos_error::writeFault);

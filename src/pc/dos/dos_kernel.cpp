@@ -13,8 +13,8 @@ constexpr int breakExitStatus = 130;
 
 }  // namespace
 
-DosKernel::DosKernel(platform::Pc& machine, Memory& memory, Console& console, DosDrives& drives,
-                     BreakState& breaks, DosVersion version, MemoryArena& arena, DosFiles& files)
+DosKernel::DosKernel(platform::Pc& machine, Memory& memory, Console& console, DosDrives& drives, BreakState& breaks,
+                     DosVersion version, MemoryArena& arena, DosFiles& files)
     : machine_(machine), memory_(memory), console_(console), drives_(drives), breaks_(breaks), version_(version),
       arena_(arena), files_(files)
 {
@@ -41,33 +41,22 @@ uint16_t DosKernel::handle(platform::Registers& regs)
 uint16_t DosKernel::dispatch(platform::Registers& regs)
 {
     switch (regs.ah()) {
-    case 0x19:
-        regs.setAl(static_cast<uint8_t>(drives_.currentDrive()));
-        return 0;
+    case 0x19: regs.setAl(static_cast<uint8_t>(drives_.currentDrive())); return 0;
     case 0x30:
         regs.setAl(version_.major);
         regs.setAh(version_.minor);
         regs.bx = 0;
         regs.cx = 0;
         return 0;
-    case 0x3C:
-        return files_.create(regs);
-    case 0x3E:
-        return files_.close(regs);
-    case 0x40:
-        return writeHandle(regs);
-    case 0x41:
-        return files_.remove(regs);
-    case 0x47:
-        return getCurrentDirectory(regs);
-    case 0x48:
-        return arena_.allocate(regs);
-    case 0x49:
-        return arena_.release(regs);
-    case 0x4C:
-        terminate(regs.al());
-    default:
-        return dos_error::fail(regs, dos_error::invalidFunction);
+    case 0x3C: return files_.create(regs);
+    case 0x3E: return files_.close(regs);
+    case 0x40: return writeHandle(regs);
+    case 0x41: return files_.remove(regs);
+    case 0x47: return getCurrentDirectory(regs);
+    case 0x48: return arena_.allocate(regs);
+    case 0x49: return arena_.release(regs);
+    case 0x4C: terminate(regs.al());
+    default: return dos_error::fail(regs, dos_error::invalidFunction);
     }
 }
 

@@ -3,10 +3,10 @@
 #include <functional>
 
 #include "break_state.h"
-#include "pc/host/console.h"
 #include "dos_drives.h"
 #include "dos_files.h"
 #include "dos_memory.h"
+#include "pc/host/console.h"
 #include "pc/memory/memory.h"
 #include "platform/pc.h"
 #include "platform/registers.h"
@@ -21,8 +21,8 @@ struct DosVersion {
 // INT 21h: the DOS services the program calls.
 class DosKernel {
 public:
-    DosKernel(platform::Pc& machine, Memory& memory, Console& console, DosDrives& drives,
-              BreakState& breaks, DosVersion version, MemoryArena& arena, DosFiles& files);
+    DosKernel(platform::Pc& machine, Memory& memory, Console& console, DosDrives& drives, BreakState& breaks,
+              DosVersion version, MemoryArena& arena, DosFiles& files);
 
     uint16_t handle(platform::Registers& regs);
 

@@ -31,8 +31,8 @@ std::optional<MemoryArena::ControlBlock> MemoryArena::blockAt(uint16_t segment) 
 {
     const uint32_t at = linear(segment);
     ControlBlock block{segment, memory_.byte(at), memory_.word(at + 1), memory_.word(at + 3)};
-    const bool fits = block.kind == lastBlock ? block.next() <= endSegment_
-                                              : block.kind == moreBlocks && block.next() < endSegment_;
+    const bool fits =
+        block.kind == lastBlock ? block.next() <= endSegment_ : block.kind == moreBlocks && block.next() < endSegment_;
     if (!fits) return std::nullopt;
     return block;
 }

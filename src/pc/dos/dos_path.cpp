@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "pc/host/cp437.h"
 #include "dos_errors.h"
+#include "pc/host/cp437.h"
 
 namespace pc {
 
@@ -30,7 +30,8 @@ bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool validNameCharacter(unsigned char c)
 {
-    return c > 0x20 && c != 0x7F && std::string_view("\"*+,./:;<=>?[\\]|").find(static_cast<char>(c)) == std::string_view::npos;
+    return c > 0x20 && c != 0x7F &&
+        std::string_view("\"*+,./:;<=>?[\\]|").find(static_cast<char>(c)) == std::string_view::npos;
 }
 
 std::string upperAscii(std::string_view text)
@@ -49,7 +50,8 @@ bool toDosName(std::string_view text, std::string& name)
     const std::string_view base = text.substr(0, dot);
     const std::string_view extension = dot == std::string_view::npos ? "" : text.substr(dot + 1);
     auto valid = [](std::string_view part) {
-        return std::all_of(part.begin(), part.end(), [](char c) { return validNameCharacter(static_cast<unsigned char>(c)); });
+        return std::all_of(part.begin(), part.end(),
+                           [](char c) { return validNameCharacter(static_cast<unsigned char>(c)); });
     };
     if (base.empty() || !valid(base) || !valid(extension)) return false;
     name = upperAscii(base.substr(0, nameLimit));
@@ -72,8 +74,7 @@ std::vector<std::string_view> splitAtSeparators(std::string_view text)
 
 // The drive and the names of a path, with "." and ".." worked out on the
 // names themselves; ".." at the root is an error, as in DOS.
-uint16_t parseDosPath(const DosDrives& drives, std::string_view text, bool isFile, DosPath& path,
-                      std::string& trouble)
+uint16_t parseDosPath(const DosDrives& drives, std::string_view text, bool isFile, DosPath& path, std::string& trouble)
 {
     trouble = "not a valid DOS path";
     path.drive = drives.currentDrive();
@@ -84,8 +85,8 @@ uint16_t parseDosPath(const DosDrives& drives, std::string_view text, bool isFil
     }
     if (!drives.exists(path.drive) || !drives.folder(path.drive)) {
         const char letter = static_cast<char>('A' + path.drive);
-        trouble = std::string("drive ") + letter + ": is not mounted: give it a host folder with --mount=" + letter +
-                  ":DIR";
+        trouble =
+            std::string("drive ") + letter + ": is not mounted: give it a host folder with --mount=" + letter + ":DIR";
         return dos_error::pathNotFound;
     }
     if (!text.empty() && isSeparator(text.front())) {

@@ -16,9 +16,9 @@ namespace pc {
 struct HostFile {
     int drive = 0;
     std::shared_ptr<HostFolder> folder;  // the host folder that holds the file
-    std::string hostName;          // the host entry that matches without regard to case, else the DOS name
-    bool exists = false;           // a host entry of that name exists (of any kind)
-    std::string device;            // the reserved device the name stands for (CON, NUL, ...), else empty
+    std::string hostName;                // the host entry that matches without regard to case, else the DOS name
+    bool exists = false;                 // a host entry of that name exists (of any kind)
+    std::string device;                  // the reserved device the name stands for (CON, NUL, ...), else empty
 
     // Where the file lies on the host, whichever way DOS reached its folder.
     std::string hostPath() const { return folder->where() + "/" + hostName; }

@@ -19,7 +19,8 @@ std::string colourRendition(uint8_t attribute)
     const int foreground = attribute & 0x0F;
     const int background = (attribute >> 4) & 0x07;
     const int ansiForeground = (foreground < 8 ? 30 : 90) + ansiColour[static_cast<size_t>(foreground & 7)];
-    return "0;" + std::to_string(ansiForeground) + ";" + std::to_string(40 + ansiColour[static_cast<size_t>(background)]);
+    return "0;" + std::to_string(ansiForeground) + ";" +
+        std::to_string(40 + ansiColour[static_cast<size_t>(background)]);
 }
 
 // The monochrome adapter knows only these looks.
@@ -33,7 +34,10 @@ std::string monochromeRendition(uint8_t attribute)
     return sgr;
 }
 
-std::string cursorAt(int row, int column) { return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H"; }
+std::string cursorAt(int row, int column)
+{
+    return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+}
 
 }  // namespace
 

@@ -13,7 +13,8 @@ constexpr uint16_t mfmSyncCells = 0x4489;
 constexpr uint16_t fmCells(uint8_t clock, uint8_t data)
 {
     uint16_t cells = 0;
-    for (int bit = 7; bit >= 0; --bit) cells = static_cast<uint16_t>((cells << 2) | (((clock >> bit) & 1) << 1) | ((data >> bit) & 1));
+    for (int bit = 7; bit >= 0; --bit)
+        cells = static_cast<uint16_t>((cells << 2) | (((clock >> bit) & 1) << 1) | ((data >> bit) & 1));
     return cells;
 }
 
@@ -164,7 +165,8 @@ void addPass(Track& track, TrackPass pass)
     for (Sector& found : pass.sectors) {
         Sector* known = nullptr;
         for (Sector& s : track.sectors) {
-            if (s.cylinder == found.cylinder && s.head == found.head && s.id == found.id && s.sizeCode == found.sizeCode) {
+            if (s.cylinder == found.cylinder && s.head == found.head && s.id == found.id &&
+                s.sizeCode == found.sizeCode) {
                 known = &s;
                 break;
             }

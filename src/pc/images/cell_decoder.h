@@ -92,7 +92,7 @@ private:
     unsigned cellCount_ = 0;
     std::vector<uint8_t> field_;  // the mark and what follows it
     size_t fieldLength_ = 0;
-    bool pending_ = false;        // an ID field waits for its data field
+    bool pending_ = false;  // an ID field waits for its data field
     Sector pendingId_;
     size_t cellsSinceId_ = 0;
     TrackPass pass_;

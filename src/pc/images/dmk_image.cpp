@@ -54,7 +54,7 @@ DmkHeader readHeader(std::span<const uint8_t> image)
     h.flags = image[4];
     h.sides = (h.flags & flagSingleSided) ? 1 : 2;
     h.driveMark = static_cast<uint32_t>(image[12] | (image[13] << 8) | (image[14] << 16)) |
-                  (static_cast<uint32_t>(image[15]) << 24);
+        (static_cast<uint32_t>(image[15]) << 24);
     return h;
 }
 
@@ -71,7 +71,7 @@ std::string headerProblem(const DmkHeader& h)
     if (h.tracks == 0) return "header gives 0 tracks";
     if (h.trackLength <= pointerTableBytes || h.trackLength > largestTrack) {
         return "track length " + hex(h.trackLength) + " is not between " + hex(pointerTableBytes + 1) + " and " +
-               hex(largestTrack);
+            hex(largestTrack);
     }
     return "";
 }
@@ -186,8 +186,8 @@ std::optional<LoadedImage> loadDmk(std::span<const uint8_t> image, std::string& 
     if (image.size() < h.imageBytes()) {
         const size_t track = (image.size() - headerBytes) / h.trackLength;
         error = "the image ends inside cylinder " + std::to_string(track / h.sides) + " side " +
-                std::to_string(track % h.sides) + " (" + std::to_string(h.imageBytes()) + " bytes needed, " +
-                std::to_string(image.size()) + " found)";
+            std::to_string(track % h.sides) + " (" + std::to_string(h.imageBytes()) + " bytes needed, " +
+            std::to_string(image.size()) + " found)";
         return std::nullopt;
     }
 

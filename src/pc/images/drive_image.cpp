@@ -46,7 +46,7 @@ bool directoryAt(const OpenImage& image, uint64_t track17)
     std::string ignored;
     const uint64_t start = track17 + (rsdosDirectoryFirstSector - 1) * rsdosSectorBytes;
     return start + sectors.size() <= image.size && readImageAt(image.fd, start, sectors, ignored) &&
-           holdsRsdosDirectory(sectors, driveGranules);
+        holdsRsdosDirectory(sectors, driveGranules);
 }
 
 uint64_t hdbTrack17(const HdbLayout& layout, uint64_t drive)
@@ -55,7 +55,10 @@ uint64_t hdbTrack17(const HdbLayout& layout, uint64_t drive)
 }
 
 // Sides alternate per cylinder.
-uint64_t doubleSidedTrack17(uint64_t side) { return (rsdosDirectoryTrack * 2 + side) * rsdosSectorsPerTrack * rsdosSectorBytes; }
+uint64_t doubleSidedTrack17(uint64_t side)
+{
+    return (rsdosDirectoryTrack * 2 + side) * rsdosSectorsPerTrack * rsdosSectorBytes;
+}
 
 std::optional<FloppyDisk> hdbVolume(const OpenImage& image, const HdbLayout& layout, int volume, std::string& error)
 {
@@ -95,8 +98,8 @@ std::optional<FloppyDisk> doubleSidedVolume(const OpenImage& image, int volume, 
 
 // 322,560 bytes are 35 tracks on two sides or two HDB-DOS drives; the one
 // whose track 17 holds more directories is taken, the extension breaks a tie.
-std::optional<FloppyDisk> twoVolumeImage(const OpenImage& image, const HdbLayout& layout, int volume,
-                                         std::string& note, std::string& error)
+std::optional<FloppyDisk> twoVolumeImage(const OpenImage& image, const HdbLayout& layout, int volume, std::string& note,
+                                         std::string& error)
 {
     const int asDrives = directoryAt(image, hdbTrack17(layout, 0)) + directoryAt(image, hdbTrack17(layout, 1));
     const int asSides = directoryAt(image, doubleSidedTrack17(0)) + directoryAt(image, doubleSidedTrack17(1));
@@ -105,8 +108,8 @@ std::optional<FloppyDisk> twoVolumeImage(const OpenImage& image, const HdbLayout
     const bool hardDisk = hardDiskExtension(image.path);
     if (asDrives == 0 && !hardDisk) return floppyImageVolume(image.fd, image.path, volume, note, error);
     note = image.path + ": " + std::to_string(image.size) + " bytes, two HDB-DOS drives or 35 tracks on two sides; " +
-           (asDrives == 0 ? "track 17 holds a directory in neither" : "track 17 holds directories in both") +
-           ", so read by the extension as " + (hardDisk ? "two HDB-DOS drives" : "one disk on two sides");
+        (asDrives == 0 ? "track 17 holds a directory in neither" : "track 17 holds directories in both") +
+        ", so read by the extension as " + (hardDisk ? "two HDB-DOS drives" : "one disk on two sides");
     return hardDisk ? hdbVolume(image, layout, volume, error) : doubleSidedVolume(image, volume, error);
 }
 
@@ -158,7 +161,7 @@ std::optional<FloppyDisk> loadDriveImage(const std::string& path, const DriveCho
         const uint64_t offset = *choice.hdbOffsetSectors;
         if (offset >= image.size / hdbSectorBytes) {
             error = path + ": HDB-DOS drives cannot start at sector " + std::to_string(offset) + ": the image has " +
-                    std::to_string(image.size / hdbSectorBytes) + " sectors";
+                std::to_string(image.size / hdbSectorBytes) + " sectors";
             return std::nullopt;
         }
         return hdbVolume(image, hdbLayoutFrom(image.size, offset), choice.volume, error);

@@ -9,9 +9,9 @@ namespace pc {
 // has looked at the sector's fields.
 namespace sector_status {
 constexpr uint8_t good = 0x00;
-constexpr uint8_t noDataMark = 0x02;   // an ID field with no data field after it
-constexpr uint8_t notFound = 0x04;     // also a deleted-data sector: the read does not take it
-constexpr uint8_t dataError = 0x10;    // the data CRC fails
+constexpr uint8_t noDataMark = 0x02;  // an ID field with no data field after it
+constexpr uint8_t notFound = 0x04;    // also a deleted-data sector: the read does not take it
+constexpr uint8_t dataError = 0x10;   // the data CRC fails
 }  // namespace sector_status
 
 // A controller of CoCo drives takes the low two bits of the size code.
@@ -23,7 +23,7 @@ struct Sector {
     uint8_t cylinder = 0;
     uint8_t head = 0;
     uint8_t id = 1;
-    uint8_t sizeCode = 1;        // as the ID field gives it; the data is 128 << (sizeCode & 3) bytes
+    uint8_t sizeCode = 1;  // as the ID field gives it; the data is 128 << (sizeCode & 3) bytes
     uint8_t readStatus = sector_status::good;
     bool singleDensity = false;  // recorded in FM, not MFM
     std::vector<uint8_t> data;   // whole when readStatus is good
@@ -39,8 +39,7 @@ struct Track {
 class FloppyDisk {
 public:
     FloppyDisk(int cylinders, int heads)
-        : cylinders_(cylinders), heads_(heads),
-          tracks_(static_cast<size_t>(cylinders) * static_cast<size_t>(heads))
+        : cylinders_(cylinders), heads_(heads), tracks_(static_cast<size_t>(cylinders) * static_cast<size_t>(heads))
     {
     }
 

@@ -26,7 +26,8 @@ HdbLayout hdbLayoutFrom(uint64_t imageBytes, uint64_t offsetSectors)
 std::optional<HdbLayout> hdbLayoutAfterPartition(uint64_t imageBytes, std::span<const uint8_t> firstSector)
 {
     if (firstSector.size() < 3) return std::nullopt;
-    const uint64_t partitionSectors = (uint64_t{firstSector[0]} << 16) | (uint64_t{firstSector[1]} << 8) | firstSector[2];
+    const uint64_t partitionSectors =
+        (uint64_t{firstSector[0]} << 16) | (uint64_t{firstSector[1]} << 8) | firstSector[2];
     const uint64_t partitionBytes = partitionSectors * hdbSectorBytes;
     if (partitionSectors == 0 || partitionBytes >= imageBytes || (imageBytes - partitionBytes) % hdbDriveBytes != 0) {
         return std::nullopt;
@@ -71,9 +72,9 @@ bool readImageAt(int fd, uint64_t offset, std::span<uint8_t> into, std::string& 
 std::optional<FloppyDisk> readHdbDrive(int fd, const HdbLayout& layout, uint64_t drive, std::string& error)
 {
     if (drive >= layout.drives) {
-        error = "volume " + std::to_string(drive) + " asked for, but the image holds " +
-                std::to_string(layout.drives) + " HDB-DOS drive" + (layout.drives == 1 ? "" : "s") +
-                " after sector " + std::to_string(layout.offsetSectors);
+        error = "volume " + std::to_string(drive) + " asked for, but the image holds " + std::to_string(layout.drives) +
+            " HDB-DOS drive" + (layout.drives == 1 ? "" : "s") + " after sector " +
+            std::to_string(layout.offsetSectors);
         return std::nullopt;
     }
     std::vector<uint8_t> bytes(hdbDriveBytes);

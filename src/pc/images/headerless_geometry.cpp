@@ -25,8 +25,10 @@ bool isDriveTracks(unsigned tracks)
 // track does not.
 bool soundDirectoryTrack(std::span<const uint8_t> data, unsigned tracks, unsigned sides)
 {
-    const size_t start = (rsdosDirectoryTrack * sides * rsdosSectorsPerTrack + rsdosDirectoryFirstSector - 1) * rsdosSectorBytes;
-    return holdsRsdosDirectory(data.subspan(start, rsdosDirectorySectors * rsdosSectorBytes), static_cast<int>(2 * (tracks - 1)));
+    const size_t start =
+        (rsdosDirectoryTrack * sides * rsdosSectorsPerTrack + rsdosDirectoryFirstSector - 1) * rsdosSectorBytes;
+    return holdsRsdosDirectory(data.subspan(start, rsdosDirectorySectors * rsdosSectorBytes),
+                               static_cast<int>(2 * (tracks - 1)));
 }
 
 std::string describe(unsigned tracks, unsigned sides)
@@ -46,8 +48,8 @@ DumpGeometry headerlessGeometry(std::span<const uint8_t> data, unsigned trackCou
 
     const bool oneSideSound = soundDirectoryTrack(data, trackCount, 1);
     const bool twoSidesSound = soundDirectoryTrack(data, trackCount / 2, 2);
-    const std::string sizeText = std::to_string(data.size()) + " bytes with no header fit " +
-                                 describe(trackCount, 1) + " or " + describe(trackCount / 2, 2) + "; read as ";
+    const std::string sizeText = std::to_string(data.size()) + " bytes with no header fit " + describe(trackCount, 1) +
+        " or " + describe(trackCount / 2, 2) + "; read as ";
     if (twoSidesSound && !oneSideSound) {
         return {trackCount / 2, 2, sizeText + describe(trackCount / 2, 2) + ", whose track 17 holds the directory"};
     }

@@ -84,7 +84,8 @@ std::vector<uint8_t> sideCells(std::span<const uint8_t> image, size_t start, siz
 {
     std::vector<uint8_t> bytes;
     bytes.reserve(sideBytes);
-    for (size_t i = 0; i < sideBytes; ++i) bytes.push_back(image[start + (i / sideChunk) * blockBytes + side * sideChunk + i % sideChunk]);
+    for (size_t i = 0; i < sideBytes; ++i)
+        bytes.push_back(image[start + (i / sideChunk) * blockBytes + side * sideChunk + i % sideChunk]);
     std::vector<uint8_t> cells;
     cells.reserve(sideBytes * 8);
     size_t skip = 0;
@@ -138,7 +139,7 @@ std::string headerProblem(const HfeHeader& h, size_t imageSize)
     if (h.sides != 1 && h.sides != 2) return "header gives " + std::to_string(h.sides) + " sides";
     if (h.trackList < headerBytes || h.trackList > imageSize || imageSize - h.trackList < size_t{h.tracks} * 4) {
         return "the track list (offset " + std::to_string(h.trackList) + ", " + std::to_string(h.tracks) +
-               " tracks) does not fit in the file";
+            " tracks) does not fit in the file";
     }
     return "";
 }
@@ -149,9 +150,9 @@ int probeHfe(std::span<const uint8_t> image)
 {
     if (image.size() < signatureBytes) return 0;
     return std::memcmp(image.data(), v1Signature, signatureBytes) == 0 ||
-                   std::memcmp(image.data(), v3Signature, signatureBytes) == 0
-               ? 2
-               : 0;
+            std::memcmp(image.data(), v3Signature, signatureBytes) == 0
+        ? 2
+        : 0;
 }
 
 std::optional<LoadedImage> loadHfe(std::span<const uint8_t> image, std::string& error)
@@ -173,11 +174,11 @@ std::optional<LoadedImage> loadHfe(std::span<const uint8_t> image, std::string& 
         // The last byte of the last side lies furthest into the file.
         const size_t end = sideBytes == 0 ? start
                                           : start + ((sideBytes - 1) / sideChunk) * blockBytes +
-                                                (h.sides - 1) * sideChunk + (sideBytes - 1) % sideChunk + 1;
+                (h.sides - 1) * sideChunk + (sideBytes - 1) % sideChunk + 1;
         if (start < headerBytes || end > image.size()) {
             error = "cylinder " + std::to_string(cylinder) + ": track data (offset " + std::to_string(start) + ", " +
-                    std::to_string(length) + " bytes) runs past the end of the file (" + std::to_string(image.size()) +
-                    " bytes)";
+                std::to_string(length) + " bytes) runs past the end of the file (" + std::to_string(image.size()) +
+                " bytes)";
             return std::nullopt;
         }
         for (unsigned side = 0; side < h.sides; ++side) {

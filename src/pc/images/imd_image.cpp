@@ -89,8 +89,8 @@ Sector sectorFrom(const ImdSector& s, uint8_t type, std::span<const uint8_t> rec
     const bool compressed = type % 2 == 0;
     const bool deleted = type == 3 || type == 4 || type >= 7;
     const bool dataError = type >= 5;
-    std::vector<uint8_t> data = compressed ? std::vector<uint8_t>(s.bytes, record[0])
-                                           : std::vector<uint8_t>(record.begin(), record.end());
+    std::vector<uint8_t> data =
+        compressed ? std::vector<uint8_t>(s.bytes, record[0]) : std::vector<uint8_t>(record.begin(), record.end());
     const size_t readable = sectorDataBytes(s.sizeCode);
     if (data.size() != readable) {
         data.resize(readable, 0);
@@ -117,19 +117,22 @@ std::string trackProblem(Cursor& in, ImdTrack& track)
     track.head = headByte & 1;
 
     const size_t mapBytes = count * (1 + ((headByte & cylinderMapFlag) ? 1 : 0) + ((headByte & headMapFlag) ? 1 : 0)) +
-                            (sizeCode == sizeTable ? 2 * count : 0);
+        (sizeCode == sizeTable ? 2 * count : 0);
     if (!in.has(mapBytes)) return "the sector maps are cut short";
     const std::span<const uint8_t> ids = in.take(count);
-    const std::span<const uint8_t> cylinders = (headByte & cylinderMapFlag) ? in.take(count) : std::span<const uint8_t>{};
+    const std::span<const uint8_t> cylinders =
+        (headByte & cylinderMapFlag) ? in.take(count) : std::span<const uint8_t>{};
     const std::span<const uint8_t> heads = (headByte & headMapFlag) ? in.take(count) : std::span<const uint8_t>{};
     const std::span<const uint8_t> sizes = sizeCode == sizeTable ? in.take(2 * count) : std::span<const uint8_t>{};
 
     for (size_t i = 0; i < count; ++i) {
-        ImdSector s{cylinders.empty() ? header[1] : cylinders[i], heads.empty() ? static_cast<uint8_t>(track.head) : heads[i],
-                    ids[i], sizeCode, 0};
+        ImdSector s{cylinders.empty() ? header[1] : cylinders[i],
+                    heads.empty() ? static_cast<uint8_t>(track.head) : heads[i], ids[i], sizeCode, 0};
         if (sizeCode == sizeTable) {
             const std::optional<uint8_t> code = sizeCodeFor(littleEndian16(sizes, 2 * i));
-            if (!code) return "sector " + std::to_string(ids[i]) + " has " + std::to_string(littleEndian16(sizes, 2 * i)) + " bytes";
+            if (!code)
+                return "sector " + std::to_string(ids[i]) + " has " + std::to_string(littleEndian16(sizes, 2 * i)) +
+                    " bytes";
             s.sizeCode = *code;
         }
         s.bytes = size_t{128} << s.sizeCode;
@@ -172,7 +175,8 @@ std::optional<LoadedImage> loadImd(std::span<const uint8_t> image, std::string& 
         }
         for (const ImdTrack& t : tracks) {
             if (t.cylinder == track.cylinder && t.head == track.head) {
-                error = "cylinder " + std::to_string(t.cylinder) + " side " + std::to_string(t.head) + " is given twice";
+                error =
+                    "cylinder " + std::to_string(t.cylinder) + " side " + std::to_string(t.head) + " is given twice";
                 return std::nullopt;
             }
         }

@@ -80,7 +80,7 @@ std::optional<LoadedImage> loadJvc(std::span<const uint8_t> image, std::string& 
     // from the disk, so it is an error, not a short track.
     if (data.size() % trackBytes != 0) {
         error = "the image ends inside track " + std::to_string(trackCount) + " (" +
-                std::to_string(data.size() % trackBytes) + " of its " + std::to_string(trackBytes) + " bytes)";
+            std::to_string(data.size() % trackBytes) + " of its " + std::to_string(trackBytes) + " bytes)";
         return std::nullopt;
     }
     if ((trackCount + layout.sides - 1) / layout.sides > cylinderLimit) {

@@ -9,7 +9,10 @@ namespace pc {
 // What loading an image gives: the disk, and a line for the user when the
 // loader had to guess how to read it (empty when it did not).
 struct LoadedImage {
-    LoadedImage(FloppyDisk loadedDisk, std::string guessNote = {}) : disk(std::move(loadedDisk)), note(std::move(guessNote)) {}
+    LoadedImage(FloppyDisk loadedDisk, std::string guessNote = {})
+        : disk(std::move(loadedDisk)), note(std::move(guessNote))
+    {
+    }
 
     FloppyDisk disk;
     std::string note;

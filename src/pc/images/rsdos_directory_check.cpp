@@ -30,7 +30,7 @@ bool soundEntry(std::span<const uint8_t> entry, std::span<const uint8_t> table, 
     const uint8_t first = entry[13];
     const unsigned lastSectorBytes = entry[14] * 256u + entry[15];
     return entry[11] <= highestFileType && (entry[12] == 0x00 || entry[12] == 0xFF) && first < granules &&
-           table[first] != freeGranule && lastSectorBytes <= rsdosSectorBytes;
+        table[first] != freeGranule && lastSectorBytes <= rsdosSectorBytes;
 }
 
 }  // namespace

@@ -70,7 +70,8 @@ std::string headerProblem(const ScpHeader& h)
     if (h.width != 0 && h.width != 16) return "flux values of " + std::to_string(h.width) + " bits are not supported";
     if (h.heads > sideOneOnly) return "header gives heads " + std::to_string(h.heads);
     if (h.lastTrack < h.firstTrack || h.lastTrack >= trackEntries) {
-        return "tracks " + std::to_string(h.firstTrack) + " to " + std::to_string(h.lastTrack) + " do not fit the track table";
+        return "tracks " + std::to_string(h.firstTrack) + " to " + std::to_string(h.lastTrack) +
+            " do not fit the track table";
     }
     return "";
 }
@@ -200,7 +201,7 @@ std::optional<LoadedImage> loadScp(std::span<const uint8_t> image, std::string& 
             const size_t offset = littleEndian32(image, entry + 8);
             if (offset > image.size() - at || (image.size() - at - offset) / 2 < count) {
                 error = where + "revolution " + std::to_string(r) + " (" + std::to_string(count) +
-                        " flux values at offset " + std::to_string(at + offset) + ") runs past the end of the file";
+                    " flux values at offset " + std::to_string(at + offset) + ") runs past the end of the file";
                 return std::nullopt;
             }
             fluxBytes += 2 * count;

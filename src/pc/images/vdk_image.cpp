@@ -39,7 +39,8 @@ std::string headerProblem(const VdkHeader& h, size_t imageSize)
 {
     if (h.length < fixedHeaderBytes) return "header length " + std::to_string(h.length) + " is less than 12";
     if (h.length > imageSize) return "header length " + std::to_string(h.length) + " runs past the end of the file";
-    if (h.compression != 0) return "compressed images are not supported (compression " + std::to_string(h.compression) + ")";
+    if (h.compression != 0)
+        return "compressed images are not supported (compression " + std::to_string(h.compression) + ")";
     if (h.tracks == 0) return "header gives 0 tracks";
     if (h.sides != 1 && h.sides != 2) return "header gives " + std::to_string(h.sides) + " sides";
     return "";
@@ -47,10 +48,7 @@ std::string headerProblem(const VdkHeader& h, size_t imageSize)
 
 }  // namespace
 
-int probeVdk(std::span<const uint8_t> image)
-{
-    return image.size() >= 2 && image[0] == 'd' && image[1] == 'k' ? 2 : 0;
-}
+int probeVdk(std::span<const uint8_t> image) { return image.size() >= 2 && image[0] == 'd' && image[1] == 'k' ? 2 : 0; }
 
 std::optional<LoadedImage> loadVdk(std::span<const uint8_t> image, std::string& error)
 {
@@ -70,8 +68,8 @@ std::optional<LoadedImage> loadVdk(std::span<const uint8_t> image, std::string& 
     if (data.size() < trackCount * trackBytes) {
         const size_t track = data.size() / trackBytes;
         error = "the image ends inside cylinder " + std::to_string(track / h.sides) + " side " +
-                std::to_string(track % h.sides) + " (" + std::to_string(h.length + trackCount * trackBytes) +
-                " bytes needed, " + std::to_string(image.size()) + " found)";
+            std::to_string(track % h.sides) + " (" + std::to_string(h.length + trackCount * trackBytes) +
+            " bytes needed, " + std::to_string(image.size()) + " found)";
         return std::nullopt;
     }
     return readSectorDump(layout, data, trackCount);

@@ -25,8 +25,9 @@ std::optional<FloppyDisk> floppyVolume(FloppyDisk disk, int volume, std::string&
 {
     if (volume == 0) return disk;
     if (volume != backSide) {
-        error = "volume " + std::to_string(volume) + " asked for, but a floppy image holds at most volumes 0 and 1, "
-                "one a side";
+        error = "volume " + std::to_string(volume) +
+            " asked for, but a floppy image holds at most volumes 0 and 1, "
+            "one a side";
         return std::nullopt;
     }
     if (disk.heads() < 2) {

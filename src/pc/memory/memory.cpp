@@ -9,8 +9,7 @@ namespace {
 
 // Walks `count` bytes from `linear` in runs that do not wrap: each run is
 // given as its address, its offset in the walk and its length.
-template <typename Run>
-void forEachRun(uint32_t linear, size_t count, Run run)
+template <typename Run> void forEachRun(uint32_t linear, size_t count, Run run)
 {
     size_t done = 0;
     while (done < count) {

@@ -18,10 +18,7 @@ public:
 
     uint8_t byte(uint32_t linear) const { return bytes_[linear & mask]; }
     void setByte(uint32_t linear, uint8_t value) { bytes_[linear & mask] = value; }
-    uint16_t word(uint32_t linear) const
-    {
-        return static_cast<uint16_t>(byte(linear) | (byte(linear + 1) << 8));
-    }
+    uint16_t word(uint32_t linear) const { return static_cast<uint16_t>(byte(linear) | (byte(linear + 1) << 8)); }
     void setWord(uint32_t linear, uint16_t value)
     {
         setByte(linear, static_cast<uint8_t>(value));
@@ -38,10 +35,7 @@ public:
     void write(uint32_t linear, std::span<const uint8_t> from);
     void fill(uint32_t linear, uint32_t count, uint8_t value);
 
-    platform::FarPtr vector(uint8_t number) const
-    {
-        return {word(number * 4u + 2), word(number * 4u)};
-    }
+    platform::FarPtr vector(uint8_t number) const { return {word(number * 4u + 2), word(number * 4u)}; }
     void setVector(uint8_t number, platform::FarPtr to)
     {
         setWord(number * 4u, to.offset);

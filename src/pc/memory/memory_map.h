@@ -9,9 +9,9 @@ namespace pc::memory_map {
 constexpr uint32_t addressSpace = 0x100000;
 
 constexpr uint16_t biosDataSegment = 0x0040;
-constexpr uint16_t programDataSegment = 0x1000;   // the program's 64 KiB of static data
-constexpr uint16_t arenaFirstSegment = 0x2000;    // conventional memory for DOS blocks
-constexpr uint16_t arenaEndSegment = 0xA000;      // video memory starts here
+constexpr uint16_t programDataSegment = 0x1000;  // the program's 64 KiB of static data
+constexpr uint16_t arenaFirstSegment = 0x2000;   // conventional memory for DOS blocks
+constexpr uint16_t arenaEndSegment = 0xA000;     // video memory starts here
 constexpr uint16_t colourTextSegment = 0xB800;
 constexpr uint16_t monoTextSegment = 0xB000;
 constexpr uint16_t romSegment = 0xF000;

@@ -1,6 +1,5 @@
 #include "startup.h"
 
-
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -44,7 +43,7 @@ bool applyVolume(Settings& settings, int drive, const std::string& value, std::s
     long volume = 0;
     if (!parseNumber(value, 10, volume) || volume < 0 || volume > 255) {
         error = std::string("--volume-") + static_cast<char>('a' + drive) + "=" + value +
-                ": expected a volume from 0 to 255 (a side of a floppy image, a drive of an HDB-DOS image)";
+            ": expected a volume from 0 to 255 (a side of a floppy image, a drive of an HDB-DOS image)";
         return false;
     }
     settings.driveChoices[static_cast<size_t>(drive)].volume = static_cast<int>(volume);
@@ -59,7 +58,7 @@ bool applyHdbOffset(Settings& settings, int drive, const std::string& value, std
     long sectors = 0;
     if (!parseNumber(value, 10, sectors) || sectors < 0 || sectors > 0xFFFFFFFFL) {
         error = std::string("--hdb-offset-") + static_cast<char>('a' + drive) + "=" + value +
-                ": expected the 256-byte sector where HDB-DOS drive 0 starts, such as 368640";
+            ": expected the 256-byte sector where HDB-DOS drive 0 starts, such as 368640";
         return false;
     }
     settings.driveChoices[static_cast<size_t>(drive)].hdbOffsetSectors = static_cast<uint64_t>(sectors);
@@ -76,10 +75,11 @@ bool loadImages(Settings& settings, std::string& error)
         if (!path) {
             // A batch puts each image of its list in drive A: with these choices.
             const bool batchDrive = drive == 0 && !settings.batch.imageList.empty();
-            if (!batchDrive && (settings.driveChoices[drive].volume != 0 || settings.driveChoices[drive].hdbOffsetSectors)) {
+            if (!batchDrive &&
+                (settings.driveChoices[drive].volume != 0 || settings.driveChoices[drive].hdbOffsetSectors)) {
                 error = std::string("--volume-") + static_cast<char>('a' + drive) + " and --hdb-offset-" +
-                        static_cast<char>('a' + drive) + " need an image in the drive (--drive-" +
-                        static_cast<char>('a' + drive) + ")";
+                    static_cast<char>('a' + drive) + " need an image in the drive (--drive-" +
+                    static_cast<char>('a' + drive) + ")";
                 return false;
             }
             continue;
@@ -145,10 +145,10 @@ bool applyDiskFault(Settings& settings, const std::string& value, std::string& e
     std::string_view statusText = fields.size() > 3 ? fields[3] : "";
     if (!statusText.empty() && (statusText.back() == 'h' || statusText.back() == 'H')) statusText.remove_suffix(1);
     const bool ok = (fields.size() == 4 || fields.size() == 5) && fields[0].size() == 1 &&
-                    (fault.drive = floppyIndex(fields[0][0])) >= 0 && parseNumber(fields[1], 10, track) &&
-                    parseNumber(fields[2], 10, sector) && parseNumber(statusText, 16, status) &&
-                    track >= 0 && track <= 255 && sector >= 0 && sector <= 255 && status > 0 && status <= 255 &&
-                    (fields.size() == 4 || (parseNumber(fields[4], 10, times) && times >= 0));
+        (fault.drive = floppyIndex(fields[0][0])) >= 0 && parseNumber(fields[1], 10, track) &&
+        parseNumber(fields[2], 10, sector) && parseNumber(statusText, 16, status) && track >= 0 && track <= 255 &&
+        sector >= 0 && sector <= 255 && status > 0 && status <= 255 &&
+        (fields.size() == 4 || (parseNumber(fields[4], 10, times) && times >= 0));
     if (!ok) {
         error = "--disk-fault=" + value + ": expected DRIVE:TRACK:SECTOR:STATUS[:TIMES], such as A:17:3:10h:3";
         return false;
@@ -325,26 +325,41 @@ bool applyVersion(Settings& s, const std::string&, std::string&) { return s.show
 const SettingRow rows[] = {
     {"drive-a", "IMAGE", "floppy or HDB-DOS hard-disk image in drive A:", applyDriveA},
     {"drive-b", "IMAGE", "floppy or HDB-DOS hard-disk image in drive B:", applyDriveB},
-    {"volume-a", "N", "which RS-DOS disk of the image in A: the drive holds: 1 the back side of a floppy, N drive N of an HDB-DOS image (default 0)", applyVolumeA},
+    {"volume-a", "N",
+     "which RS-DOS disk of the image in A: the drive holds: 1 the back side of a floppy, N drive N of an HDB-DOS image "
+     "(default 0)",
+     applyVolumeA},
     {"volume-b", "N", "the same for B:", applyVolumeB},
-    {"hdb-offset-a", "SECTORS", "HDB-DOS drive 0 of the image in A: starts at this 256-byte sector (found from the image when not given)", applyHdbOffsetA},
+    {"hdb-offset-a", "SECTORS",
+     "HDB-DOS drive 0 of the image in A: starts at this 256-byte sector (found from the image when not given)",
+     applyHdbOffsetA},
     {"hdb-offset-b", "SECTORS", "the same for B:", applyHdbOffsetB},
     {"mount", "D:DIR", "host folder DIR as DOS drive D: (C: is the working folder)", applyMount},
     {"current", "D:\\DIR", "current drive and directory (default C:\\)", applyCurrent},
     {"dos-version", "X.YY", "DOS version the machine reports (default 3.30)", applyDosVersion},
-    {"disk-fault", "D:T:S:ST[:N]", "test aid: reads of drive D: track T that include sector S fail with status ST (hex), the first N times or always", applyDiskFault},
+    {"disk-fault", "D:T:S:ST[:N]",
+     "test aid: reads of drive D: track T that include sector S fail with status ST (hex), the first N times or always",
+     applyDiskFault},
     {"break-at", "N", "test aid: Ctrl-C is pressed before the N-th DOS call", applyBreakAt},
     {"video-mode", "3|1|7", "video mode: 3 (80 x 25 colour, default), 1 (40 x 25), 7 (mono)", applyVideoMode},
     {"screen-log", "FILE", "write every screen shown (characters, attributes) to FILE", applyScreenLog},
-    {"color", "auto|always|never", "screen colours: auto (default), never, or always (also draws into a pipe)", applyColour},
+    {"color", "auto|always|never", "screen colours: auto (default), never, or always (also draws into a pipe)",
+     applyColour},
     {"memory", "KIB", "conventional memory for DOS memory blocks, in KiB (1 to 512, default 512)", applyMemory},
-    {"free-space", "D:KIB", "DOS drive D: has only KIB KiB free: a write beyond fails as on a full disk", applyFreeSpace},
-    {"files", "dos|exact|auto", "what the copies hold: dos (default) the DOS text copy, LF as CR LF and 1Ah added; exact every byte as stored; auto per file, ASCII files as host text, BASIC programs as listings, the rest exact", applyFiles},
+    {"free-space", "D:KIB", "DOS drive D: has only KIB KiB free: a write beyond fails as on a full disk",
+     applyFreeSpace},
+    {"files", "dos|exact|auto",
+     "what the copies hold: dos (default) the DOS text copy, LF as CR LF and 1Ah added; exact every byte as stored; "
+     "auto per file, ASCII files as host text, BASIC programs as listings, the rest exact",
+     applyFiles},
     {"line-end", "lf|crlf", "the line end that --files=auto writes (default lf)", applyLineEnd},
     {"list", "", "list the matching entries in Disk BASIC's DIR columns instead of copying them", applyList},
     {"no-clobber", "", "never replace a host file: an existing target is reported and skipped", applyNoClobber},
-    {"stop-at-write", "N", "test aid: the process stops (SIGSTOP) before its N-th write to a host file", applyStopAtWrite},
-    {"images", "LIST", "run each image named in the file LIST (one a line, - for standard input) in drive A: of a machine of its own", applyImages},
+    {"stop-at-write", "N", "test aid: the process stops (SIGSTOP) before its N-th write to a host file",
+     applyStopAtWrite},
+    {"images", "LIST",
+     "run each image named in the file LIST (one a line, - for standard input) in drive A: of a machine of its own",
+     applyImages},
     {"into", "DIR", "with --images: drive C: of each image is DIR/NAME, its output DIR/NAME.log", applyInto},
     {"jobs", "N", "with --images: N images at once (default: one per processor)", applyJobs},
     {"break-at-image", "K", "test aid: with --images, Ctrl-C is pressed as image K starts", applyBreakAtImage},
@@ -419,7 +434,7 @@ bool parseSettings(const std::vector<std::string>& args, Settings& settings, std
         if (row == nullptr) {
             const std::string nearest = nearestSettingName(name);
             error = "unknown setting --" + name + (nearest.empty() ? "" : "; did you mean --" + nearest + "?") +
-                    " (see --help)";
+                " (see --help)";
             return false;
         }
         std::string value;
@@ -451,7 +466,7 @@ bool buildCommandTail(const std::vector<std::string>& arguments, std::string& ta
     }
     if (tail.size() > commandTailCapacity) {
         error = "the DOS command line is " + std::to_string(tail.size()) + " characters long; DOS takes at most " +
-                std::to_string(commandTailCapacity);
+            std::to_string(commandTailCapacity);
         return false;
     }
     return true;
@@ -488,18 +503,19 @@ std::string wrapHelp(std::string_view help)
 
 std::string helpText()
 {
-    std::string text =
-        "Copy every file of the CoCo disk image disk.dsk into the working folder:\n"
-        "    trovalix --drive-a=disk.dsk -q A: C:\n\n"
-        "Usage: trovalix [SETTING]... [DOS ARGUMENTS]\n"
-        "Copies files from a Color Computer disk image to host folders, running the\n"
-        "DOS program on an emulated PC. The DOS arguments go to the program; run it\n"
-        "with -h for its own options.\n\nMachine settings (--name=value or --name value):\n";
+    std::string text = "Copy every file of the CoCo disk image disk.dsk into the working folder:\n"
+                       "    trovalix --drive-a=disk.dsk -q A: C:\n\n"
+                       "Usage: trovalix [SETTING]... [DOS ARGUMENTS]\n"
+                       "Copies files from a Color Computer disk image to host folders, running the\n"
+                       "DOS program on an emulated PC. The DOS arguments go to the program; run it\n"
+                       "with -h for its own options.\n\nMachine settings (--name=value or --name value):\n";
     for (const SettingRow& row : rows) {
         std::string left = "  --" + std::string(row.name);
         if (!row.valueName.empty()) left += "=" + std::string(row.valueName);
-        if (left.size() < helpColumn) left.resize(helpColumn, ' ');
-        else left += "\n" + std::string(helpColumn, ' ');
+        if (left.size() < helpColumn)
+            left.resize(helpColumn, ' ');
+        else
+            left += "\n" + std::string(helpColumn, ' ');
         text += left + wrapHelp(row.help) + "\n";
     }
     text += "\nImage formats:\n";

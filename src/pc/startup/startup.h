@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/machine.h"
 #include "pc/images/drive_image.h"
+#include "pc/machine.h"
 
 namespace pc {
 
@@ -22,9 +22,9 @@ struct ProgramChoices {
 
 // A collection of images run one machine each (`--images`).
 struct BatchSettings {
-    std::string imageList;  // a file of image paths, one a line; "-" is standard input; empty: no batch
-    std::string into;       // the folder that gets a folder and a log per image
-    unsigned jobs = 0;      // images at once; 0: one per processor available
+    std::string imageList;      // a file of image paths, one a line; "-" is standard input; empty: no batch
+    std::string into;           // the folder that gets a folder and a log per image
+    unsigned jobs = 0;          // images at once; 0: one per processor available
     uint32_t breakAtImage = 0;  // test aid: Ctrl-C pressed as this image starts (from 1); 0: never
 };
 
