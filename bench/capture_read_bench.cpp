@@ -11,7 +11,7 @@
 
 #include "cocofs/disk_layout.h"
 #include "full_disk.h"
-#include "pc/images/image_format.h"
+#include "pc/images/formats/image_format.h"
 #include "scp_writer.h"
 #include "support/run_binary.h"
 #include "support/test_machine.h"

@@ -5,7 +5,7 @@
 #include "dmk_writer.h"
 #include "full_disk.h"
 #include "jvc_writer.h"
-#include "pc/images/image_format.h"
+#include "pc/images/formats/image_format.h"
 #include "vdk_writer.h"
 
 namespace {

@@ -8,12 +8,11 @@
 #include <filesystem>
 
 #include "coco_disk_builder.h"
-#include "driver/main_run.h"
-#include "driver/program_load.h"
-#include "pc/host/console.h"
-#include "pc/host/host_notes.h"
-#include "pc/host/keyboard.h"
-#include "pc/images/image_format.h"
+#include "app/run/program_entry.h"
+#include "pc/host/terminal/console.h"
+#include "pc/host/files/host_notes.h"
+#include "pc/host/terminal/keyboard.h"
+#include "pc/images/drives/image_file.h"
 #include "pc/machine.h"
 #include "support/run_binary.h"
 
@@ -79,11 +78,7 @@ void emptyDiskInProcess(benchmark::State& state)
         pc::ScriptedKeys keys("");
         pc::Machine machine(std::move(config), console, keys, console);
         const int status = machine.run(
-            [](int argc, char** argv) {
-                loadProgram();
-                runCopy(static_cast<int16_t>(argc), argv);
-            },
-            "-q A: C:");
+            app::programEntry({}), "-q A: C:");
         if (status != 0) state.SkipWithError("the run failed");
     }
 }

@@ -13,7 +13,7 @@
 #include "dmk_writer.h"
 #include "full_disk.h"
 #include "jvc_writer.h"
-#include "pc/images/image_format.h"
+#include "pc/images/formats/image_format.h"
 #include "platform/bios.h"
 #include "support/test_machine.h"
 #include "vdk_writer.h"

@@ -7,8 +7,8 @@
 
 #include "coco_disk_builder.h"
 #include "fuzz_machine.h"
-#include "pc/images/image_format.h"
-#include "pc/startup/startup.h"
+#include "pc/images/formats/image_format.h"
+#include "app/settings/settings.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::string tail;
     std::string error;
-    if (!pc::buildCommandTail(hostArguments(data, size), tail, error)) return 0;
+    if (!app::buildCommandTail(hostArguments(data, size), tail, error)) return 0;
     fuzzing::runProgram({fixedDisk(), fixedDisk()}, tail, keys);
     return 0;
 }

@@ -13,7 +13,7 @@
 
 #include "coco_disk_builder.h"
 #include "fuzz_machine.h"
-#include "pc/images/drive_image.h"
+#include "pc/images/drives/drive_image.h"
 
 namespace {
 

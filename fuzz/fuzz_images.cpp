@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz_machine.h"
-#include "pc/images/image_format.h"
+#include "pc/images/formats/image_format.h"
 
 namespace {
 constexpr const char* imageNames[] = {"fuzz.dsk", "fuzz.vdk", "fuzz.dmk", "fuzz", "fuzz.imd", "fuzz.hfe", "fuzz.scp"};

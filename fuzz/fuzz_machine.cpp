@@ -4,10 +4,9 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "driver/main_run.h"
-#include "driver/program_load.h"
-#include "pc/host/console.h"
-#include "pc/host/keyboard.h"
+#include "app/run/program_entry.h"
+#include "pc/host/terminal/console.h"
+#include "pc/host/terminal/keyboard.h"
 #include "pc/machine.h"
 
 namespace fuzzing {
@@ -69,12 +68,7 @@ int runProgram(Floppies floppies, const std::string& commandTail, const std::str
     pc::ScriptedKeys keyboard(keys);
     pc::Machine machine(std::move(config), console, keyboard, console);
     const int status = machine.run(
-        [copy](int argc, char** argv) {
-            loadProgram();
-            copySettings = copy;
-            runCopy(static_cast<int16_t>(argc), argv);
-        },
-        commandTail);
+        app::programEntry(copy), commandTail);
     scratch().empty();
     return status;
 }

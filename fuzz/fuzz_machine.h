@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/copy_settings.h"
-#include "pc/images/floppy_disk.h"
+#include "pc/images/model/floppy_disk.h"
 
 namespace fuzzing {
 

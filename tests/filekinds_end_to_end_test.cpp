@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   0x00, 0x0E, 0x00, 0x1A}},
                                 // Even a line number can hold a line feed.
                                 {"PROGRAM.BAS", testing_support::asDosText(program)}}},
-                      ModeCase{"dosAsNamed", {"--files=dos", "--line-end=crlf"}, {{"HELLO.BAS", withEnd(asciiBasic)}}},
+                      ModeCase{"dosAsNamed", {"--files=dos"}, {{"HELLO.BAS", withEnd(asciiBasic)}}},
                       ModeCase{"exact",
                                {"--files=exact"},
                                {{"HELLO.BAS", asciiBasic},

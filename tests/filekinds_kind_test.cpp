@@ -28,14 +28,10 @@ TEST(FileKindOf, followsTheModeAndForAutoTheTypeAndFlag)
     };
     for (const KindCase& c : cases) {
         SCOPED_TRACE(testing::Message() << int{c.fileType} << "/" << int{c.asciiFlag});
-        copySettings = {FilesMode::dos, HostLineEnd::lf, false};
-        EXPECT_EQ(fileKindOf(c.fileType, c.asciiFlag), FileKind::dosText);
-        copySettings.files = FilesMode::exact;
-        EXPECT_EQ(fileKindOf(c.fileType, c.asciiFlag), FileKind::exact);
-        copySettings.files = FilesMode::automatic;
-        EXPECT_EQ(fileKindOf(c.fileType, c.asciiFlag), c.automatic);
+        EXPECT_EQ(fileKindOf(c.fileType, c.asciiFlag, FilesMode::dos), FileKind::dosText);
+        EXPECT_EQ(fileKindOf(c.fileType, c.asciiFlag, FilesMode::exact), FileKind::exact);
+        EXPECT_EQ(fileKindOf(c.fileType, c.asciiFlag, FilesMode::automatic), c.automatic);
     }
-    copySettings = {};
 }
 
 }  // namespace

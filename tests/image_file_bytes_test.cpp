@@ -9,7 +9,7 @@
 #include <fstream>
 #include <thread>
 
-#include "pc/images/image_file_bytes.h"
+#include "pc/images/drives/image_file_bytes.h"
 #include "support/run_binary.h"
 
 namespace {

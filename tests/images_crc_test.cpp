@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/images/crc.h"
+#include "pc/images/model/crc.h"
 
 namespace {
 

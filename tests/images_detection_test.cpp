@@ -8,7 +8,7 @@
 #include "coco_disk_builder.h"
 #include "dmk_writer.h"
 #include "jvc_writer.h"
-#include "pc/images/image_format.h"
+#include "pc/images/formats/image_format.h"
 #include "vdk_writer.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "hfe_writer.h"
 #include "imd_writer.h"
 #include "jvc_writer.h"
-#include "pc/images/image_format.h"
+#include "pc/images/formats/image_format.h"
 #include "scp_writer.h"
 #include "support/expected_output.h"
 #include "support/run_binary.h"

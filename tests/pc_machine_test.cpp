@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pc/dos/program_exit.h"
-#include "pc/host/console.h"
+#include "pc/host/terminal/console.h"
 #include "pc/machine.h"
 #include "platform/bios.h"
 #include "support/run_binary.h"

@@ -1,7 +1,9 @@
 // The start-up's own command line: --help, --version and the settings table.
 #include <gtest/gtest.h>
 
-#include "pc/startup/startup.h"
+#include <fstream>
+
+#include "app/settings/settings.h"
 #include "support/run_binary.h"
 
 namespace {
@@ -14,13 +16,13 @@ TEST(Help, listsEverySettingTheStartUpAccepts)
     TempDir dir;
     testing_support::BinaryRun r = runTrovalix({"--help"}, dir.path());
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, pc::helpText());
+    EXPECT_EQ(r.out, app::helpText());
     EXPECT_EQ(r.out.rfind("Copy every file of the CoCo disk image disk.dsk into the working folder:\n"
                           "    trovalix --drive-a=disk.dsk -q A: C:\n\n",
                           0),
               0u)
         << "the help begins with an example";
-    for (const pc::SettingRow& row : pc::settingsTable()) {
+    for (const app::SettingRow& row : app::settingsTable()) {
         const std::string shown = "  --" + std::string(row.name) + (row.valueName.empty() ? " " : "=");
         EXPECT_NE(r.out.find(shown), std::string::npos) << row.name;
     }
@@ -28,7 +30,7 @@ TEST(Help, listsEverySettingTheStartUpAccepts)
 
 TEST(Help, keepsToEightyColumns)
 {
-    const std::string text = pc::helpText();
+    const std::string text = app::helpText();
     size_t start = 0;
     for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
         EXPECT_LE(end - start, 79u) << text.substr(start, end - start);
@@ -39,8 +41,8 @@ TEST(Help, everyListedSettingIsAccepted)
 {
     // Each setting of the table, given a value it accepts, parses.
     TempDir dir;
-    for (const pc::SettingRow& row : pc::settingsTable()) {
-        pc::Settings settings;
+    for (const app::SettingRow& row : app::settingsTable()) {
+        app::Settings settings;
         std::string error;
         const std::string name = "--" + std::string(row.name);
         std::vector<std::string> args{name};
@@ -66,7 +68,7 @@ TEST(Help, everyListedSettingIsAccepted)
         else if (row.name == "files")
             args = {name + "=auto"};
         else if (row.name == "line-end")
-            args = {name + "=crlf"};
+            args = {name + "=crlf", "--files=auto"};
         else if (row.name.starts_with("drive-") || row.name.starts_with("volume-") ||
                  row.name.starts_with("hdb-offset-")) {
             continue;  // images have tests of their own
@@ -76,14 +78,14 @@ TEST(Help, everyListedSettingIsAccepted)
             args = {"--images=list", "--into=" + dir.path().string(), name + "=2"};
         } else
             ADD_FAILURE() << "no sample value for " << name << ": add one here";
-        EXPECT_TRUE(pc::parseSettings(args, settings, error)) << name << ": " << error;
+        EXPECT_TRUE(app::parseSettings(args, settings, error)) << name << ": " << error;
     }
 }
 
-TEST(ProgramChoices, comeFromTheirSettingsAndDefaultToTheDosCopy)
+TEST(CopySettings, comeFromTheirSettingsAndDefaultToTheDosCopy)
 {
-    using Files = pc::ProgramChoices::Files;
-    using LineEnd = pc::ProgramChoices::LineEnd;
+    using Files = FilesMode;
+    using LineEnd = HostLineEnd;
     struct Case {
         std::vector<std::string> args;
         Files files;
@@ -96,12 +98,45 @@ TEST(ProgramChoices, comeFromTheirSettingsAndDefaultToTheDosCopy)
              {{"--files", "auto", "--line-end=crlf"}, Files::automatic, LineEnd::crlf, false},
              {{"--files=auto", "--files=dos", "--list", "A:"}, Files::dos, LineEnd::lf, true},
          }) {
-        pc::Settings settings;
+        app::Settings settings;
         std::string error;
-        ASSERT_TRUE(pc::parseSettings(c.args, settings, error)) << error;
+        ASSERT_TRUE(app::parseSettings(c.args, settings, error)) << error;
         EXPECT_EQ(settings.program.files, c.files) << c.args.size();
         EXPECT_EQ(settings.program.lineEnd, c.lineEnd) << c.args.size();
-        EXPECT_EQ(settings.program.list, c.list) << c.args.size();
+        EXPECT_EQ(settings.program.listOnly, c.list) << c.args.size();
+    }
+}
+
+// Every setting is checked before any host file is touched, and the tool's
+// own questions are answered whatever else the line names.
+TEST(ParseThenAct, aBadLineTouchesNoHostFileAndHelpNeedsNoImage)
+{
+    TempDir dir;
+    const std::filesystem::path log = dir / "x.log";
+    std::ofstream(log) << "kept";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string errorPart;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"--screen-log=" + log.string(), "--bogus"}, 3, "unknown setting --bogus"},
+             {{"--screen-log=" + log.string(), "--line-end=crlf", "A:", "C:"}, 3, "--files=auto"},
+             {{"--screen-log=" + log.string(), "--drive-a=missing.dsk", "--help"}, 0, ""},
+             {{"--drive-a=missing.dsk", "--version"}, 0, ""},
+             {{"--screen-log=" + log.string(), "--mount=D:/no/such/folder", "--version"}, 0, ""},
+         }) {
+        SCOPED_TRACE(c.args.front() + " ... " + c.args.back());
+        testing_support::BinaryRun r = runTrovalix(c.args, dir.path());
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (c.errorPart.empty())
+            EXPECT_EQ(r.err, "");
+        else
+            EXPECT_NE(r.err.find(c.errorPart), std::string::npos) << r.err;
+        std::ifstream in(log);
+        std::string kept;
+        in >> kept;
+        EXPECT_EQ(kept, "kept") << "the screen log was made before the line was checked";
     }
 }
 

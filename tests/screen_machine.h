@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "driver/program_load.h"
-#include "pc/host/cp437.h"
-#include "pc/host/keyboard.h"
-#include "pc/host/text_page.h"
+#include "pc/host/terminal/cp437.h"
+#include "pc/host/terminal/keyboard.h"
+#include "pc/host/terminal/text_page.h"
 #include "pc/machine.h"
 #include "platform/pc.h"
 #include "screen/screen_state.h"

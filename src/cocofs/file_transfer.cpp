@@ -82,18 +82,19 @@ int32_t writeBody(platform::FileStream* output, platform::FarPtr fileBuffer, int
 }
 
 // Creates the DOS file and writes it. 0 when it was written whole.
-int writeDosFile(platform::FarPtr fileBuffer, int32_t fileSize, const char* targetName, int promptForDisks,
-                 char dosDriveLetter, FileKind kind, const char* cocoName)
+int writeDosFile(platform::FarPtr fileBuffer, int32_t fileSize, const TransferTarget& target, int promptForDisks,
+                 const char* cocoName)
 {
+    const char* targetName = target.targetName;
     if (promptForDisks != 0 && cocoGeometryActive != 0) {
-        platform::print("\nInsert DOS disk into drive %c: and", dosDriveLetter);
+        platform::print("\nInsert DOS disk into drive %c: and", target.driveLetter);
         waitForEnter();
     }
     useDosGeometry();
     if (breakSeen) return 1;
-    if (kind != FileKind::dosText) {
-        return writeFileKind(kind, platform::farSpan(fileBuffer, static_cast<uint32_t>(fileSize)), targetName,
-                             cocoName);
+    if (target.kind != FileKind::dosText) {
+        return writeFileKind(target.kind, platform::farSpan(fileBuffer, static_cast<uint32_t>(fileSize)), targetName,
+                             cocoName, target.lineEnd);
     }
     platform::FileStream* output = platform::openFile(targetName, "w");
     if (output == nullptr) {
@@ -117,20 +118,19 @@ int writeDosFile(platform::FarPtr fileBuffer, int32_t fileSize, const char* targ
 
 void reserveTransferBuffers() { granuleBuffer = platform::programData(granuleBytes); }
 
-int copyCocoFile(const uint8_t* chain, int32_t fileSize, uint16_t lastSectorBytes, int drive, const char* cocoName,
-                 const char* targetName, int promptForDisks, char cocoDriveLetter, char dosDriveLetter, FileKind kind)
+int copyCocoFile(const TransferSource& source, const TransferTarget& target, int promptForDisks)
 {
+    const int32_t fileSize = source.fileSize;
     const int32_t blockSize = (fileSize / sectorBytes + 1) * sectorBytes;
     const platform::FarPtr fileBuffer = allocateBuffer(static_cast<uint32_t>(blockSize));
     if (fileBuffer.isNull()) {
         platform::print("\a\nTried to allocate %ld bytes of memory!\n", long{blockSize});
-        platform::print("Insufficient memory to copy %s!\n\a", cocoName);
+        platform::print("Insufficient memory to copy %s!\n\a", source.cocoName);
         return 1;
     }
-    int result = readGranules(chain, lastSectorBytes, drive, fileBuffer, promptForDisks, cocoDriveLetter);
-    if (result == 0) {
-        result = writeDosFile(fileBuffer, fileSize, targetName, promptForDisks, dosDriveLetter, kind, cocoName);
-    }
+    int result = readGranules(source.chain, source.lastSectorBytes, source.drive, fileBuffer, promptForDisks,
+                              source.driveLetter);
+    if (result == 0) result = writeDosFile(fileBuffer, fileSize, target, promptForDisks, source.cocoName);
     releaseBuffer(fileBuffer);
     return result;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the run makes of each file, from the machine settings --files,
-// --line-end and --list. The start-up fills it after the program is loaded;
-// the program's own options and usage text know nothing of it.
+// --line-end and --list. The front hands it to runCopy; the program's own
+// options and usage text know nothing of it.
 enum class FilesMode { dos, exact, automatic };
 enum class HostLineEnd { lf, crlf };
 
@@ -11,5 +11,3 @@ struct CopySettings {
     HostLineEnd lineEnd = HostLineEnd::lf;
     bool listOnly = false;
 };
-
-extern CopySettings copySettings;

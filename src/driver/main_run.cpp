@@ -7,7 +7,6 @@
 #include "cocofs/entry_damage.h"
 #include "cocofs/file_transfer.h"
 #include "common/break_flag.h"
-#include "common/copy_settings.h"
 #include "common/dos_version.h"
 #include "common/wait_for_enter.h"
 #include "disk/disk_errors.h"
@@ -38,6 +37,9 @@ constexpr uint16_t breakHandlerStack = 256;
 const platform::FarPtr breakVector{0x0000, 0x008C};
 
 struct RunState {
+    explicit RunState(const CopySettings& copySettings) : settings(copySettings) {}
+
+    const CopySettings& settings;
     int16_t waitFlag = 0;
     int16_t quietFlag = 0;
     int16_t helpFlag = 0;
@@ -107,7 +109,7 @@ void installBreakHandler()
 [[noreturn]] void endWalk(RunState& run)
 {
     platform::print("\n");
-    if (copySettings.listOnly) printFreeGranules();
+    if (run.settings.listOnly) printFreeGranules();
     if (!run.somethingMatched) {
         platform::print("\nNo file matching %s found!\n\a", run.sourceSpec);
         run.somethingFailed = true;
@@ -143,7 +145,7 @@ EntryOutcome handleEntry(RunState& run, const uint8_t* entry)
     if (breakSeen) return EntryOutcome::stop;
     if (specMatches(run.sourceSpec, run.candidateName) == 0) return EntryOutcome::next;
     run.somethingMatched = true;
-    if (copySettings.listOnly) return listEntry(run);
+    if (run.settings.listOnly) return listEntry(run);
     blanksToUnderscores(run.candidateName);
     if (breakSeen) return EntryOutcome::stop;
     if (buildTargetName(run.destSpec, run.candidateName, run.targetName) != 0) {
@@ -156,9 +158,12 @@ EntryOutcome handleEntry(RunState& run, const uint8_t* entry)
         return EntryOutcome::next;
     }
     platform::print("copying %s to %s - %ld bytes\n", run.cocoName, run.targetName, long{run.entry.fileSize});
-    if (copyCocoFile(run.entry.chain, run.entry.fileSize, run.entry.lastSectorBytes, run.sourceDrive, run.cocoName,
-                     run.targetName, run.promptForDisks, run.sourceSpec[0], run.destSpec[0],
-                     fileKindOf(run.entry.fileType, run.entry.asciiFlag)) != 0) {
+    const TransferSource source{run.entry.chain, run.entry.fileSize, run.entry.lastSectorBytes,
+                                run.sourceDrive,     run.sourceSpec[0],  run.cocoName};
+    const TransferTarget target{run.targetName, run.destSpec[0],
+                                fileKindOf(run.entry.fileType, run.entry.asciiFlag, run.settings.files),
+                                run.settings.lineEnd};
+    if (copyCocoFile(source, target, run.promptForDisks) != 0) {
         run.somethingFailed = true;
     }
     return EntryOutcome::next;
@@ -198,9 +203,9 @@ EntryOutcome handleEntry(RunState& run, const uint8_t* entry)
 
 void breakHandler() { breakSeen = 1; }
 
-void runCopy(int16_t argc, char** argv)
+void runCopy(int16_t argc, char** argv, const CopySettings& settings)
 {
-    RunState run;
+    RunState run(settings);
     initScreen();
     directVideo = 1;
     readOptions(run, argc, argv);

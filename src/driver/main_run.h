@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
 
-// The whole run: options, notice, specifications, the directory walk. Ends
-// the process on every path.
-[[noreturn]] void runCopy(int16_t argc, char** argv);
+#include "common/copy_settings.h"
+
+// The whole run: options, notice, specifications, the directory walk, each
+// file made as `settings` asks. Ends the process on every path.
+[[noreturn]] void runCopy(int16_t argc, char** argv, const CopySettings& settings);
 
 // Installed on interrupt 23h: notes that Ctrl-C was pressed.
 void breakHandler();

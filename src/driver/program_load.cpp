@@ -3,7 +3,6 @@
 #include "cocofs/disk_layout.h"
 #include "cocofs/file_transfer.h"
 #include "common/break_flag.h"
-#include "common/copy_settings.h"
 #include "disk/geometry.h"
 #include "option_scanner.h"
 #include "platform/bios.h"
@@ -17,7 +16,6 @@ platform::FarPtr directorySector;
 void loadProgram()
 {
     breakSeen = 0;
-    copySettings = {};
     resetOptionScanner();
     resetGeometry();
     resetScreenState();

@@ -1,7 +1,5 @@
 #include "file_kind.h"
 
-#include "common/copy_settings.h"
-
 namespace {
 
 constexpr uint8_t basicProgram = 0;
@@ -10,9 +8,9 @@ constexpr uint8_t binaryFile = 0x00;
 
 }  // namespace
 
-FileKind fileKindOf(uint8_t fileType, uint8_t asciiFlag)
+FileKind fileKindOf(uint8_t fileType, uint8_t asciiFlag, FilesMode files)
 {
-    switch (copySettings.files) {
+    switch (files) {
     case FilesMode::dos: return FileKind::dosText;
     case FilesMode::exact: return FileKind::exact;
     case FilesMode::automatic: break;

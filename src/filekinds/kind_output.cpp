@@ -1,7 +1,6 @@
 #include "kind_output.h"
 
 #include "common/break_flag.h"
-#include "common/copy_settings.h"
 
 bool KindOutput::put(std::span<const uint8_t> bytes)
 {
@@ -20,5 +19,5 @@ bool KindOutput::put(std::span<const uint8_t> bytes)
 bool KindOutput::endLine()
 {
     static constexpr uint8_t crLf[] = {0x0D, 0x0A};
-    return put(copySettings.lineEnd == HostLineEnd::crlf ? std::span(crLf) : std::span(crLf).subspan(1));
+    return put(lineEnd_ == HostLineEnd::crlf ? std::span(crLf) : std::span(crLf).subspan(1));
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <span>
 
+#include "common/copy_settings.h"
 #include "platform/file_stream.h"
 
 // Where a writer of a file kind puts its text or bytes.
@@ -20,7 +21,7 @@ protected:
 // after each of those.
 class KindOutput final : public KindSink {
 public:
-    explicit KindOutput(platform::FileStream* stream) : stream_(stream) {}
+    KindOutput(platform::FileStream* stream, HostLineEnd lineEnd) : stream_(stream), lineEnd_(lineEnd) {}
 
     bool put(std::span<const uint8_t> bytes) override;
     bool endLine() override;
@@ -29,5 +30,6 @@ public:
 
 private:
     platform::FileStream* stream_;
+    HostLineEnd lineEnd_;
     bool writeFailed_ = false;
 };

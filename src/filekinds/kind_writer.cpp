@@ -54,7 +54,8 @@ bool writeKind(FileKind kind, std::span<const uint8_t> data, KindSink& sink, Lis
 
 }  // namespace
 
-int writeFileKind(FileKind kind, std::span<const uint8_t> data, const char* targetName, const char* cocoName)
+int writeFileKind(FileKind kind, std::span<const uint8_t> data, const char* targetName, const char* cocoName,
+                  HostLineEnd lineEnd)
 {
     platform::FileStream* stream = platform::openFile(targetName, "wb");
     if (stream == nullptr) {
@@ -63,7 +64,7 @@ int writeFileKind(FileKind kind, std::span<const uint8_t> data, const char* targ
     }
     // The stream stays open: the run ends on a break, and its exit closes it.
     if (breakSeen) return 1;
-    KindOutput output(stream);
+    KindOutput output(stream, lineEnd);
     ListingEnd listed;
     const bool whole = writeKind(kind, data, output, listed);
     // A truncated file must not pass for a copy: it goes.

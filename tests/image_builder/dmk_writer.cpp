@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "coco_disk_builder.h"
-#include "pc/images/crc.h"
-#include "pc/images/field_marks.h"
+#include "pc/images/model/crc.h"
+#include "pc/images/model/field_marks.h"
 #include "track_cells.h"
 
 namespace testdisk {

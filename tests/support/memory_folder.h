@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/host/host_folder.h"
+#include "pc/host/files/host_folder.h"
 
 namespace testing_support {
 

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "driver/main_run.h"
+#include "app/run/program_entry.h"
 #include "driver/program_load.h"
-#include "pc/images/jvc_image.h"
+#include "pc/images/formats/jvc_image.h"
 #include "platform/pc.h"
 
 namespace testing_support {
@@ -55,12 +55,7 @@ TestMachine::TestMachine(pc::MachineConfig config, std::string keys)
 int TestMachine::runProgram(const std::string& commandTail, CopySettings copy)
 {
     return machine_.run(
-        [copy](int argc, char** argv) {
-            loadProgram();
-            copySettings = copy;
-            runCopy(static_cast<int16_t>(argc), argv);
-        },
-        commandTail);
+        app::programEntry(copy), commandTail);
 }
 
 }  // namespace testing_support

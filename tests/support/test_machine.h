@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "common/copy_settings.h"
-#include "pc/host/console.h"
-#include "pc/host/keyboard.h"
+#include "pc/host/terminal/console.h"
+#include "pc/host/terminal/keyboard.h"
 #include "pc/machine.h"
 
 namespace testing_support {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/images/floppy_disk.h"
+#include "pc/images/model/floppy_disk.h"
 #include "pc/memory/memory.h"
 #include "platform/registers.h"
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "pc/host/keyboard.h"
+#include "pc/host/terminal/keyboard.h"
 #include "platform/registers.h"
 
 namespace pc {

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <map>
 
-#include "pc/host/text_page.h"
+#include "pc/host/terminal/text_page.h"
 #include "pc/memory/memory.h"
 #include "platform/registers.h"
 

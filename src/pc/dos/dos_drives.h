@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "pc/host/host_folder.h"
+#include "pc/host/files/host_folder.h"
 
 namespace pc {
 

@@ -13,8 +13,8 @@
 #include "dos_path.h"
 #include "file_tally.h"
 #include "folder_listings.h"
-#include "pc/host/host_folder.h"
-#include "pc/host/host_notes.h"
+#include "pc/host/files/host_folder.h"
+#include "pc/host/files/host_notes.h"
 #include "pc/memory/memory.h"
 #include "platform/registers.h"
 

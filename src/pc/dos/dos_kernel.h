@@ -6,7 +6,7 @@
 #include "dos_drives.h"
 #include "dos_files.h"
 #include "dos_memory.h"
-#include "pc/host/console.h"
+#include "pc/host/terminal/console.h"
 #include "pc/memory/memory.h"
 #include "platform/pc.h"
 #include "platform/registers.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dos_errors.h"
-#include "pc/host/cp437.h"
+#include "pc/host/terminal/cp437.h"
 
 namespace pc {
 

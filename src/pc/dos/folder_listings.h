@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "pc/host/host_folder.h"
+#include "pc/host/files/host_folder.h"
 
 namespace pc {
 

@@ -1,0 +1,220 @@
+#include "batch_run.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <new>
+
+#include "batch_report.h"
+#include "image_job.h"
+#include "image_list.h"
+#include "pc/dos/break_state.h"
+#include "pc/host/files/unique_fd.h"
+
+namespace pc {
+
+namespace {
+
+constexpr int statusBreak = 130;
+constexpr size_t jobLimit = 1024;
+
+// What the workers share with the batch, in memory every process maps.
+struct Dispatch {
+    std::atomic<uint32_t> next{0};
+    std::atomic<bool> stop{false};
+};
+static_assert(std::atomic<uint32_t>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+// One message from a worker on the report pipe; 16 bytes, so that each
+// write is whole however many workers write at once.
+struct Report {
+    uint32_t image = 0;
+    int32_t status = 0;  // startedImage while it runs
+    uint32_t copied = 0;
+    uint32_t failed = 0;
+};
+constexpr int32_t startedImage = -1;
+static_assert(sizeof(Report) <= PIPE_BUF);
+
+// Set up before SIGINT is unblocked; the handlers read nothing else.
+Dispatch* dispatch = nullptr;
+pid_t workerPids[jobLimit];
+size_t workerCount = 0;
+std::atomic<bool> workerInterrupted{false};
+struct sigaction machineBreak {};
+
+// The batch passes Ctrl-C on to every worker, also when only it got the
+// signal (kill from another process), and starts nothing more.
+extern "C" void onBatchInterrupt(int)
+{
+    dispatch->stop.store(true);
+    for (size_t i = 0; i < workerCount; ++i) ::kill(workerPids[i], SIGINT);
+}
+
+// A worker's image sees Ctrl-C as a single run does; the worker then ends.
+extern "C" void onWorkerInterrupt(int signal)
+{
+    workerInterrupted.store(true);
+    machineBreak.sa_handler(signal);
+}
+
+unsigned processorsAvailable()
+{
+    cpu_set_t set;
+    if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+}
+
+void blockInterrupt(int how)
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    ::sigprocmask(how, &set, nullptr);
+}
+
+void send(int fd, const Report& report)
+{
+    while (::write(fd, &report, sizeof report) < 0 && errno == EINTR) {}
+}
+
+struct BatchPlan {
+    BatchCommon common;
+    std::vector<std::string> paths;
+    std::vector<std::string> names;
+    uint32_t breakAtImage = 0;
+};
+
+[[noreturn]] void work(const BatchPlan& plan, int reportFd)
+{
+    BreakState::installHostSignal();
+    struct sigaction action {};
+    action.sa_handler = onWorkerInterrupt;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, &machineBreak);
+    blockInterrupt(SIG_UNBLOCK);
+    while (!workerInterrupted.load() && !dispatch->stop.load()) {
+        const uint32_t image = dispatch->next.fetch_add(1);
+        if (image >= plan.paths.size() || dispatch->stop.load()) break;
+        send(reportFd, Report{image, startedImage, 0, 0});
+        const bool pressBreak = plan.breakAtImage == image + 1;
+        if (pressBreak) {
+            // As a Ctrl-C at the terminal: this image gets it, and the batch.
+            dispatch->stop.store(true);
+            ::kill(::getppid(), SIGINT);
+        }
+        const ImageResult result = runImage(plan.common, plan.paths[image], plan.names[image], pressBreak);
+        send(reportFd, Report{image, result.status, result.copied, result.failed});
+    }
+    ::_exit(0);
+}
+
+int batchError(const std::string& message)
+{
+    std::fprintf(stderr, "trovalix: %s\n", message.c_str());
+    return statusStartupError;
+}
+
+}  // namespace
+
+int runBatch(app::Settings settings, const std::string& commandTail, const ProgramEntry& program)
+{
+    BatchPlan plan;
+    std::string error;
+    if (!readImageList(settings.batch.imageList, plan.paths, error)) return batchError(error);
+    plan.names = outputNames(plan.paths);
+    plan.breakAtImage = settings.batch.breakAtImage;
+    plan.common =
+        BatchCommon{std::move(settings.machine), settings.currentPath, commandTail, settings.batch.into, program,
+                    settings.driveChoices[0]};
+    std::error_code made;
+    std::filesystem::create_directories(plan.common.into, made);
+    if (made || !std::filesystem::is_directory(plan.common.into)) {
+        return batchError("--into=" + settings.batch.into + ": cannot make the folder" +
+                          (made ? ": " + made.message() : ": something else is in the way"));
+    }
+
+    const unsigned wanted = settings.batch.jobs != 0 ? settings.batch.jobs : processorsAvailable();
+    const size_t jobs = std::min<size_t>({wanted, plan.paths.size(), jobLimit});
+    void* shared = ::mmap(nullptr, sizeof(Dispatch), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED)
+        return batchError(std::string("cannot share memory with the workers: ") + std::strerror(errno));
+    dispatch = new (shared) Dispatch;
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return batchError(std::string("cannot make a pipe: ") + std::strerror(errno));
+    UniqueFd reports(pipeEnds[0]);
+    UniqueFd reportWriter(pipeEnds[1]);
+
+    blockInterrupt(SIG_BLOCK);
+    std::vector<pid_t> pids;
+    for (size_t i = 0; i < jobs; ++i) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            reports = UniqueFd();
+            work(plan, reportWriter.get());
+        }
+        if (pid < 0) break;
+        pids.push_back(pid);
+        workerPids[workerCount++] = pid;
+    }
+    reportWriter = UniqueFd();
+    struct sigaction action {};
+    action.sa_handler = onBatchInterrupt;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+    blockInterrupt(SIG_UNBLOCK);
+    if (pids.empty() && !plan.paths.empty()) {
+        return batchError(std::string("cannot start a worker: ") + std::strerror(errno));
+    }
+
+    BatchReport report(plan.paths, ::isatty(STDERR_FILENO) == 1);
+    std::vector<bool> inProgress(plan.paths.size(), false);
+    std::vector<uint8_t> pending;
+    char buffer[sizeof(Report) * 256];
+    for (;;) {
+        const ssize_t n = ::read(reports.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        pending.insert(pending.end(), buffer, buffer + n);
+        size_t used = 0;
+        for (; pending.size() - used >= sizeof(Report); used += sizeof(Report)) {
+            Report message;
+            std::memcpy(&message, pending.data() + used, sizeof message);
+            if (message.image >= plan.paths.size()) continue;
+            inProgress[message.image] = message.status == startedImage;
+            if (message.status != startedImage) {
+                report.finished(message.image, ImageResult{message.status, message.copied, message.failed});
+            }
+        }
+        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
+    }
+    for (pid_t pid : pids) {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    }
+    // Every worker has ended: an image started and not finished was lost
+    // with its worker (a crash, a kill).
+    for (size_t image = 0; image < inProgress.size(); ++image) {
+        if (!inProgress[image]) continue;
+        std::fprintf(stderr, "trovalix: %s: the worker running this image ended before it did\n",
+                     plan.paths[image].c_str());
+        report.finished(image, ImageResult{statusStartupError, 0, 0});
+    }
+    report.close();
+    workerCount = 0;
+    const bool stopped = dispatch->stop.load();
+    return stopped ? std::max(report.highestStatus(), statusBreak) : report.highestStatus();
+}
+
+}  // namespace pc

@@ -1,0 +1,24 @@
+#include "collection.h"
+
+#include "app/run/machine_setup.h"
+#include "app/run/program_entry.h"
+#include "app/run/single_run.h"
+#include "batch_run.h"
+
+namespace app {
+
+int runCollection(Settings settings)
+{
+    // A batch shows no notice, as -q does.
+    settings.dosArguments.insert(settings.dosArguments.begin(), "-q");
+    std::string tail;
+    std::string error;
+    if (!buildCommandTail(settings.dosArguments, tail, error)) return startupError(error);
+    std::vector<std::string> notes;
+    if (!setUpMachine(settings, notes, error)) return startupError(error);
+    for (const std::string& note : notes) std::fprintf(stderr, "trovalix: %s\n", note.c_str());
+    const pc::ProgramEntry program = programEntry(settings.program);
+    return pc::runBatch(std::move(settings), tail, program);
+}
+
+}  // namespace app

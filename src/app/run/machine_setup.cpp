@@ -1,0 +1,80 @@
+#include "machine_setup.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "pc/host/files/unique_fd.h"
+
+namespace app {
+
+namespace {
+
+bool mountsC(const Settings& settings)
+{
+    for (const FolderMount& mount : settings.mounts) {
+        if (std::toupper(static_cast<unsigned char>(mount.letter)) == 'C') return true;
+    }
+    return false;
+}
+
+// Made before the run, so that a bad name is a start-up error.
+bool createScreenLog(const std::string& path, std::string& error)
+{
+    const pc::UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (file.get() >= 0) return true;
+    error = "--screen-log=" + path + ": cannot create the file: " + std::strerror(errno);
+    return false;
+}
+
+}  // namespace
+
+bool loadDrive(pc::MachineConfig& config, size_t drive, const std::string& path, const pc::DriveChoice& choice,
+               std::vector<std::string>& notes, std::string& error)
+{
+    std::string note;
+    pc::FileIdentity image;
+    std::optional<pc::FloppyDisk> disk = pc::loadDriveImage(path, choice, note, image, error);
+    if (!disk) return false;
+    if (!note.empty()) notes.push_back(note);
+    config.floppies[drive] = std::move(disk);
+    config.imageFiles[drive] = image;
+    return true;
+}
+
+bool mountFolder(pc::MachineConfig& config, char letter, const std::string& folder, std::string& error)
+{
+    if (config.drives.mount(letter, folder, error)) return true;
+    error = std::string("--mount=") + letter + ":" + folder + ": " + error;
+    return false;
+}
+
+bool setCurrentDirectory(pc::MachineConfig& config, const std::string& currentPath, std::string& error)
+{
+    if (config.drives.setCurrent(currentPath.empty() ? "C:\\" : currentPath, error)) return true;
+    error = "--current=" + error;
+    return false;
+}
+
+bool setUpMachine(Settings& settings, std::vector<std::string>& notes, std::string& error)
+{
+    pc::MachineConfig& config = settings.machine;
+    for (size_t drive = 0; drive < settings.imagePaths.size(); ++drive) {
+        const std::optional<std::string>& path = settings.imagePaths[drive];
+        if (path && !loadDrive(config, drive, *path, settings.driveChoices[drive], notes, error)) return false;
+    }
+    for (const FolderMount& mount : settings.mounts) {
+        if (!mountFolder(config, mount.letter, mount.folder, error)) return false;
+    }
+    // Each image of a batch mounts its own C: and sets the current directory on it.
+    if (!settings.batch.imageList.empty()) return true;
+    if (!mountsC(settings) && !config.drives.mount('C', std::filesystem::current_path(), error)) return false;
+    if (!config.presenter.screenLog.empty() && !createScreenLog(config.presenter.screenLog, error)) return false;
+    return setCurrentDirectory(config, settings.currentPath, error);
+}
+
+}  // namespace app

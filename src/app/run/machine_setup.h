@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "app/settings/settings.h"
+
+namespace app {
+
+// Opens on the host what the parsed settings name for a single run: loads
+// and checks the images (once the drive's volume and offset are known), opens
+// the mounted folders (C: is the working folder unless mounted), makes the
+// screen log and sets the current directory, all into `settings.machine`.
+// For a batch, C: and the current directory are left to each image.
+// `notes` gets one line for each guess a loader made. On failure `error`
+// names the setting or file and the problem.
+bool setUpMachine(Settings& settings, std::vector<std::string>& notes, std::string& error);
+
+// Loads the image of `path` into floppy drive `drive` of `config`.
+bool loadDrive(pc::MachineConfig& config, size_t drive, const std::string& path, const pc::DriveChoice& choice,
+               std::vector<std::string>& notes, std::string& error);
+
+// Mounts `folder` as drive `letter` and makes `currentPath` (empty: C:\) current.
+bool mountFolder(pc::MachineConfig& config, char letter, const std::string& folder, std::string& error);
+bool setCurrentDirectory(pc::MachineConfig& config, const std::string& currentPath, std::string& error);
+
+}  // namespace app

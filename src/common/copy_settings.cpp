@@ -1,3 +1,0 @@
-#include "copy_settings.h"
-
-CopySettings copySettings;

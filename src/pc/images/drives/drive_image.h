@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "pc/images/model/floppy_disk.h"
+#include "pc/host/files/host_folder.h"
+
+namespace pc {
+
+// Which RS-DOS disk of an image a drive holds: on a double-sided floppy
+// image volume 1 is the back side; on an HDB-DOS image volume N is drive N,
+// its drives found from the size and content or starting at a sector given
+// by hand.
+struct DriveChoice {
+    int volume = 0;
+    std::optional<uint64_t> hdbOffsetSectors;
+};
+
+// Loads the disk a drive sees from the image file `path`, opened once: an
+// HDB-DOS drive read alone, or a floppy image of any known format. `note`
+// gets one line when the size fitted two geometries and the one taken is a
+// guess; `identity` is the file that was read, which no DOS file may write
+// over. On failure `error` names the file and the first thing found wrong.
+std::optional<FloppyDisk> loadDriveImage(const std::string& path, const DriveChoice& choice, std::string& note,
+                                         FileIdentity& identity, std::string& error);
+
+}  // namespace pc

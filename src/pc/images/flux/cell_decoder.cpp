@@ -1,0 +1,182 @@
+#include "cell_decoder.h"
+
+#include "pc/images/model/crc.h"
+#include "pc/images/model/field_marks.h"
+
+namespace pc {
+
+namespace {
+
+constexpr uint16_t mfmSyncCells = 0x4489;
+
+// Clock and data interleaved, clock cell first, most significant bit first.
+constexpr uint16_t fmCells(uint8_t clock, uint8_t data)
+{
+    uint16_t cells = 0;
+    for (int bit = 7; bit >= 0; --bit)
+        cells = static_cast<uint16_t>((cells << 2) | (((clock >> bit) & 1) << 1) | ((data >> bit) & 1));
+    return cells;
+}
+
+constexpr uint8_t markClock = 0xC7;
+constexpr uint16_t fmIdMarkCells = fmCells(markClock, idMark);
+constexpr uint16_t fmDataMarkCells = fmCells(markClock, dataMark);
+constexpr uint16_t fmDeletedMarkCells = fmCells(markClock, deletedDataMark);
+
+uint8_t dataBits(uint16_t cells)
+{
+    uint8_t byte = 0;
+    for (int pair = 7; pair >= 0; --pair) byte = static_cast<uint8_t>((byte << 1) | ((cells >> (2 * pair)) & 1));
+    return byte;
+}
+
+uint16_t fieldCrc(const std::vector<uint8_t>& field, size_t count, bool mfm)
+{
+    uint16_t crc = crcInitial;
+    if (mfm) {
+        for (int i = 0; i < 3; ++i) crc = crcCcitt(mfmSyncByte, crc);
+    }
+    return crcCcitt(std::span(field).first(count), crc);
+}
+
+int rank(const Sector& sector)
+{
+    if (sector.readStatus == sector_status::good) return 3;
+    return sector.readStatus == sector_status::noDataMark ? 1 : 2;
+}
+
+}  // namespace
+
+void CellDecoder::hunt()
+{
+    if (encoding_ == CellEncoding::mfm) {
+        if (shift_ == mfmSyncCells) {
+            state_ = State::afterSync;
+            cellCount_ = 0;
+        }
+    } else if (shift_ == fmIdMarkCells) {
+        startField(idMark);
+    } else if (shift_ == fmDataMarkCells) {
+        startField(dataMark);
+    } else if (shift_ == fmDeletedMarkCells) {
+        startField(deletedDataMark);
+    }
+}
+
+void CellDecoder::takeByte()
+{
+    if (state_ == State::afterSync) {
+        if (shift_ == mfmSyncCells) return;  // the next of the sync bytes
+        const uint8_t mark = dataBits(shift_);
+        if (mark == idMark || mark == dataMark || mark == deletedDataMark) {
+            startField(mark);
+        } else {
+            state_ = State::hunting;
+        }
+        return;
+    }
+    field_.push_back(dataBits(shift_));
+    if (field_.size() == fieldLength_) endField();
+}
+
+void CellDecoder::startField(uint8_t mark)
+{
+    field_.assign(1, mark);
+    if (mark == idMark) {
+        fieldLength_ = idFieldBytes;
+    } else if (pending_) {
+        fieldLength_ = 1 + sectorDataBytes(pendingId_.sizeCode) + 2;
+    } else {
+        pass_.doubtful = true;  // a data field whose ID went unread
+        state_ = State::hunting;
+        return;
+    }
+    state_ = State::field;
+    cellCount_ = 0;
+}
+
+void CellDecoder::endField()
+{
+    state_ = State::hunting;
+    const bool mfm = encoding_ == CellEncoding::mfm;
+    const uint16_t stored = static_cast<uint16_t>((field_[fieldLength_ - 2] << 8) | field_[fieldLength_ - 1]);
+    const bool crcGood = fieldCrc(field_, fieldLength_ - 2, mfm) == stored;
+    if (field_[0] == idMark) {
+        if (!crcGood) {
+            pass_.doubtful = true;
+            return;
+        }
+        flushPendingId();
+        pending_ = true;
+        cellsSinceId_ = 0;
+        pendingId_ = Sector{};
+        pendingId_.cylinder = field_[1];
+        pendingId_.head = field_[2];
+        pendingId_.id = field_[3];
+        pendingId_.sizeCode = field_[4];
+        pendingId_.singleDensity = !mfm;
+        return;
+    }
+    const size_t window = (mfm ? mfmDataMarkWindow : fmDataMarkWindow) + 1;
+    const size_t cellsBeforeMark = cellsSinceId_ - fieldLength_ * 16;
+    if (cellsBeforeMark > window * 16) {
+        flushPendingId();
+        pass_.doubtful = true;
+        return;
+    }
+    Sector sector = pendingId_;
+    pending_ = false;
+    sector.data.assign(field_.begin() + 1, field_.end() - 2);
+    if (field_[0] == deletedDataMark) {
+        sector.readStatus = sector_status::notFound;
+    } else if (!crcGood) {
+        sector.readStatus = sector_status::dataError;
+    }
+    pass_.sectors.push_back(std::move(sector));
+}
+
+void CellDecoder::flushPendingId()
+{
+    if (!pending_) return;
+    pending_ = false;
+    Sector sector = pendingId_;
+    sector.readStatus = sector_status::noDataMark;
+    pass_.sectors.push_back(std::move(sector));
+}
+
+TrackPass CellDecoder::finish()
+{
+    // A data field cut off by the end of the pass reads as a CRC error.
+    if (state_ == State::field && field_[0] != idMark && pending_) {
+        Sector sector = pendingId_;
+        pending_ = false;
+        sector.readStatus = sector_status::dataError;
+        pass_.sectors.push_back(std::move(sector));
+        pass_.doubtful = true;
+    }
+    if (state_ == State::field) pass_.doubtful = true;
+    flushPendingId();
+    state_ = State::hunting;
+    return std::move(pass_);
+}
+
+void addPass(Track& track, TrackPass pass)
+{
+    for (Sector& found : pass.sectors) {
+        Sector* known = nullptr;
+        for (Sector& s : track.sectors) {
+            if (s.cylinder == found.cylinder && s.head == found.head && s.id == found.id &&
+                s.sizeCode == found.sizeCode) {
+                known = &s;
+                break;
+            }
+        }
+        if (known == nullptr) {
+            track.sectors.push_back(std::move(found));
+        } else if (rank(found) > rank(*known)) {
+            *known = std::move(found);
+        }
+    }
+}
+
+}  // namespace pc

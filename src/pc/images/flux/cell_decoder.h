@@ -1,0 +1,106 @@
+#pragma once
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "pc/images/model/floppy_disk.h"
+
+namespace pc {
+
+// How the bits of a track are written as bit cells. MFM: a clock cell and a
+// data cell per bit, 2 us each on a CoCo disk; fields follow three A1h sync
+// bytes with a clock missing (cells 4489h). FM: the same at half the rate,
+// every clock cell set except in the mark bytes (ID FEh, data FBh or F8h,
+// clock C7h).
+enum class CellEncoding { mfm, fm };
+
+// What one pass of the head over a track gave.
+struct TrackPass {
+    std::vector<Sector> sectors;  // in the order they pass the head
+    // A field went by that gave no sector (an ID with a bad CRC, a data field
+    // with no ID before it): another revolution may read what this one lost.
+    bool doubtful = false;
+};
+
+// Finds ID and data fields in a stream of bit cells, as a controller does
+// behind its data separator: it hunts for a mark, reads the field that
+// follows, checks its CRC and pairs each data field with the ID before it.
+class CellDecoder {
+public:
+    explicit CellDecoder(CellEncoding encoding) : encoding_(encoding) {}
+
+    void push(bool cell)
+    {
+        shift_ = static_cast<uint16_t>((shift_ << 1) | (cell ? 1 : 0));
+        if (pending_) ++cellsSinceId_;
+        if (state_ == State::hunting) {
+            hunt();
+        } else if (++cellCount_ == 16) {
+            cellCount_ = 0;
+            takeByte();
+        }
+    }
+
+    // `empty` cells without a transition, then one with: what a data
+    // separator gives for one flux interval. The same as pushing them one
+    // by one, but the MFM hunt can only match on the set cell (the sync
+    // pattern ends in one), and a field takes its cells up to each byte.
+    void pushRun(unsigned empty)
+    {
+        if (encoding_ == CellEncoding::fm) {
+            for (unsigned i = 0; i < empty; ++i) push(false);
+            push(true);
+            return;
+        }
+        unsigned left = empty + 1;
+        while (left > 0) {
+            if (state_ == State::hunting) {
+                if (pending_) cellsSinceId_ += left;
+                shift_ = static_cast<uint16_t>(left >= 16 ? 1 : (shift_ << left) | 1);
+                hunt();
+                return;
+            }
+            const unsigned take = std::min(left, 16 - cellCount_);
+            left -= take;
+            const unsigned set = left == 0 ? 1 : 0;
+            shift_ = static_cast<uint16_t>(take >= 16 ? set : (shift_ << take) | set);
+            if (pending_) cellsSinceId_ += take;
+            cellCount_ += take;
+            if (cellCount_ == 16) {
+                cellCount_ = 0;
+                takeByte();
+            }
+        }
+    }
+
+    // Ends the pass: what the track gave.
+    TrackPass finish();
+
+private:
+    enum class State { hunting, afterSync, field };
+
+    void hunt();
+    void takeByte();
+    void startField(uint8_t mark);
+    void endField();
+    void flushPendingId();
+
+    CellEncoding encoding_;
+    State state_ = State::hunting;
+    uint16_t shift_ = 0;
+    unsigned cellCount_ = 0;
+    std::vector<uint8_t> field_;  // the mark and what follows it
+    size_t fieldLength_ = 0;
+    bool pending_ = false;  // an ID field waits for its data field
+    Sector pendingId_;
+    size_t cellsSinceId_ = 0;
+    TrackPass pass_;
+};
+
+// Adds a pass to what earlier revolutions gave: a sector seen for the first
+// time joins the track, one seen before keeps its best copy (a good read over
+// a CRC error over a missing data field).
+void addPass(Track& track, TrackPass pass);
+
+}  // namespace pc

@@ -1,0 +1,204 @@
+#include "dmk_image.h"
+
+#include <cstdio>
+
+#include "pc/images/model/crc.h"
+#include "pc/images/model/field_marks.h"
+
+namespace pc {
+
+// DMK header, 16 bytes:
+//   0      FFh = write-protected
+//   1      tracks (cylinders)
+//   2-3    track length, little-endian, the pointer table included
+//   4      flags: bit 4 single-sided, bit 6 single density only, bit 7
+//          ignore density (bytes stored once)
+//   5-11   reserved
+//   12-15  zero; 12345678h marks a real drive, not an image (other values
+//          are taken as a careless writer's leftovers)
+// Then the tracks, sides alternating per cylinder. Each starts with 64
+// little-endian pointers to the FEh of each ID field, counted from the start
+// of the track and ended by 0: bit 15 double density, offset = value & 3FFFh.
+// In single density every byte is stored twice unless flag bit 6 or 7 is set.
+// Where flag bit 6 and a pointer's bit 15 disagree the pointer wins: it was
+// written with the field it points at.
+namespace {
+
+constexpr size_t headerBytes = 16;
+constexpr size_t pointerTableBytes = 128;
+constexpr size_t pointerCount = pointerTableBytes / 2;
+constexpr size_t largestTrack = 0x2940;
+constexpr uint32_t realDriveMark = 0x12345678;
+
+constexpr uint8_t flagSingleSided = 0x10;
+constexpr uint8_t flagSingleDensity = 0x40;
+constexpr uint8_t flagIgnoreDensity = 0x80;
+constexpr uint16_t pointerDoubleDensity = 0x8000;
+constexpr uint16_t pointerOffsetMask = 0x3FFF;
+
+struct DmkHeader {
+    unsigned tracks = 0;
+    size_t trackLength = 0;
+    unsigned sides = 2;
+    uint8_t flags = 0;
+    uint32_t driveMark = 0;
+
+    size_t imageBytes() const { return headerBytes + size_t{tracks} * sides * trackLength; }
+};
+
+DmkHeader readHeader(std::span<const uint8_t> image)
+{
+    DmkHeader h;
+    h.tracks = image[1];
+    h.trackLength = image[2] | (image[3] << 8);
+    h.flags = image[4];
+    h.sides = (h.flags & flagSingleSided) ? 1 : 2;
+    h.driveMark = static_cast<uint32_t>(image[12] | (image[13] << 8) | (image[14] << 16)) |
+        (static_cast<uint32_t>(image[15]) << 24);
+    return h;
+}
+
+std::string hex(size_t value)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%zXh", value);
+    return text;
+}
+
+std::string headerProblem(const DmkHeader& h)
+{
+    if (h.driveMark == realDriveMark) return "the header describes a real drive, not an image";
+    if (h.tracks == 0) return "header gives 0 tracks";
+    if (h.trackLength <= pointerTableBytes || h.trackLength > largestTrack) {
+        return "track length " + hex(h.trackLength) + " is not between " + hex(pointerTableBytes + 1) + " and " +
+            hex(largestTrack);
+    }
+    return "";
+}
+
+// The bytes of one field as the controller sees them: in single density
+// with doubled bytes, every second byte of the track.
+struct FieldBytes {
+    std::span<const uint8_t> track;
+    size_t start;
+    size_t stride;
+    bool doubleDensity;
+
+    bool holds(size_t count) const { return start <= track.size() && (track.size() - start) / stride >= count; }
+    uint8_t operator[](size_t index) const { return track[start + index * stride]; }
+    FieldBytes from(size_t index) const { return {track, start + index * stride, stride, doubleDensity}; }
+    uint16_t storedCrc(size_t at) const { return static_cast<uint16_t>(((*this)[at] << 8) | (*this)[at + 1]); }
+
+    // In MFM the CRC also covers the three sync bytes before the mark.
+    uint16_t crcOver(size_t count) const
+    {
+        uint16_t crc = crcInitial;
+        if (doubleDensity) {
+            for (int i = 0; i < 3; ++i) crc = crcCcitt(mfmSyncByte, crc);
+        }
+        for (size_t i = 0; i < count; ++i) crc = crcCcitt((*this)[i], crc);
+        return crc;
+    }
+};
+
+bool isDataMark(uint8_t byte) { return byte == dataMark || byte == deletedDataMark; }
+
+// The data field after an ID field: its mark within the controller's window,
+// in MFM right after a sync byte.
+std::optional<FieldBytes> findDataField(const FieldBytes& afterId)
+{
+    const size_t window = afterId.doubleDensity ? mfmDataMarkWindow : fmDataMarkWindow;
+    for (size_t i = 0; i < window && afterId.holds(i + 1); ++i) {
+        const bool synced = !afterId.doubleDensity || (i > 0 && afterId[i - 1] == mfmSyncByte);
+        if (synced && isDataMark(afterId[i])) return afterId.from(i);
+    }
+    return std::nullopt;
+}
+
+void readData(const FieldBytes& field, Sector& sector)
+{
+    const size_t length = sectorDataBytes(sector.sizeCode);
+    if (!field.holds(1 + length + 2)) {
+        sector.readStatus = sector_status::dataError;  // the track ends inside the data
+        return;
+    }
+    sector.data.resize(length);
+    for (size_t i = 0; i < length; ++i) sector.data[i] = field[1 + i];
+    if (field[0] == deletedDataMark) {
+        sector.readStatus = sector_status::notFound;
+    } else if (crcCcitt(sector.data, field.crcOver(1)) != field.storedCrc(1 + length)) {
+        sector.readStatus = sector_status::dataError;
+    }
+}
+
+// A sector whose ID CRC fails is one the controller never finds: none.
+std::optional<Sector> readSector(const FieldBytes& id)
+{
+    if (id.crcOver(5) != id.storedCrc(5)) return std::nullopt;
+    Sector sector;
+    sector.cylinder = id[1];
+    sector.head = id[2];
+    sector.id = id[3];
+    sector.sizeCode = id[4];
+    sector.singleDensity = !id.doubleDensity;
+    if (std::optional<FieldBytes> data = findDataField(id.from(idFieldBytes))) {
+        readData(*data, sector);
+    } else {
+        sector.readStatus = sector_status::noDataMark;
+    }
+    return sector;
+}
+
+// A pointer that leads nowhere loses its sector, as a controller that finds
+// no ID mark there would; the rest of the track still reads.
+void readTrack(const DmkHeader& h, std::span<const uint8_t> bytes, Track& track)
+{
+    for (size_t i = 0; i < pointerCount; ++i) {
+        const uint16_t pointer = static_cast<uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+        if (pointer == 0) break;
+        const bool doubleDensity = (pointer & pointerDoubleDensity) != 0;
+        const bool bytesOnce = doubleDensity || (h.flags & (flagSingleDensity | flagIgnoreDensity));
+        const FieldBytes id{bytes, size_t{pointer} & pointerOffsetMask, bytesOnce ? 1u : 2u, doubleDensity};
+        if (id.start < pointerTableBytes || !id.holds(idFieldBytes) || id[0] != idMark) continue;
+        if (std::optional<Sector> sector = readSector(id)) track.sectors.push_back(std::move(*sector));
+    }
+}
+
+}  // namespace
+
+int probeDmk(std::span<const uint8_t> image)
+{
+    if (image.size() < headerBytes || (image[0] != 0x00 && image[0] != 0xFF)) return 0;
+    const DmkHeader h = readHeader(image);
+    if (!headerProblem(h).empty() && h.driveMark != realDriveMark) return 0;
+    return image.size() == h.imageBytes() ? 2 : 1;
+}
+
+std::optional<LoadedImage> loadDmk(std::span<const uint8_t> image, std::string& error)
+{
+    if (image.size() < headerBytes) {
+        error = "the header is cut short";
+        return std::nullopt;
+    }
+    const DmkHeader h = readHeader(image);
+    error = headerProblem(h);
+    if (!error.empty()) return std::nullopt;
+    if (image.size() < h.imageBytes()) {
+        const size_t track = (image.size() - headerBytes) / h.trackLength;
+        error = "the image ends inside cylinder " + std::to_string(track / h.sides) + " side " +
+            std::to_string(track % h.sides) + " (" + std::to_string(h.imageBytes()) + " bytes needed, " +
+            std::to_string(image.size()) + " found)";
+        return std::nullopt;
+    }
+
+    FloppyDisk disk(static_cast<int>(h.tracks), static_cast<int>(h.sides));
+    for (size_t t = 0; t < size_t{h.tracks} * h.sides; ++t) {
+        const int cylinder = static_cast<int>(t / h.sides);
+        const int head = static_cast<int>(t % h.sides);
+        const std::span<const uint8_t> bytes = image.subspan(headerBytes + t * h.trackLength, h.trackLength);
+        readTrack(h, bytes, disk.track(cylinder, head));
+    }
+    return disk;
+}
+
+}  // namespace pc

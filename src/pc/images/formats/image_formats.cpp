@@ -1,0 +1,99 @@
+#include "image_format.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <iterator>
+#include <vector>
+
+#include "dmk_image.h"
+#include "hfe_image.h"
+#include "imd_image.h"
+#include "jvc_image.h"
+#include "scp_image.h"
+#include "vdk_image.h"
+
+namespace pc {
+
+namespace {
+
+const std::array formats{
+    ImageFormat{"jvc", "JVC or raw sector dump (.dsk, .jvc, .os9), any header, one or two sides", probeJvc,
+                ".dsk .jvc .os9", loadJvc},
+    ImageFormat{"vdk", "VDK (.vdk), uncompressed", probeVdk, ".vdk", loadVdk},
+    ImageFormat{"dmk", "DMK (.dmk), single or double density, sector IDs and CRCs as recorded", probeDmk, ".dmk",
+                loadDmk},
+    ImageFormat{"imd", "IMD (.imd), FM or MFM, sectors found by their IDs", probeImd, ".imd", loadImd},
+    ImageFormat{"hfe", "HFE v1 and v3 (.hfe), FM or MFM bit cells, one or two sides", probeHfe, ".hfe", loadHfe},
+    ImageFormat{"scp", "SCP flux (.scp), FM or MFM, the first good copy over the revolutions", probeScp, ".scp",
+                loadScp},
+};
+
+std::string lowerExtension(std::string_view fileName)
+{
+    size_t slash = fileName.find_last_of('/');
+    size_t dot = fileName.find_last_of('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return "";
+    std::string extension(fileName.substr(dot));
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
+bool claimsExtension(const ImageFormat& format, const std::string& extension)
+{
+    if (extension.empty()) return false;
+    std::string_view list = format.extensions;
+    size_t at = 0;
+    while (at < list.size()) {
+        size_t end = list.find(' ', at);
+        if (end == std::string_view::npos) end = list.size();
+        if (list.substr(at, end - at) == extension) return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::span<const ImageFormat> imageFormats() { return formats; }
+
+const ImageFormat* detectImageFormat(std::span<const uint8_t> image, std::string_view fileName)
+{
+    const std::string extension = lowerExtension(fileName);
+    const ImageFormat* best = nullptr;
+    int bestScore = 0;
+    // Where the content fits no format, the extension still names the one
+    // whose loader can say what is wrong with the file.
+    for (const ImageFormat& format : formats) {
+        const int score = format.probe(image) * 2 + (claimsExtension(format, extension) ? 1 : 0);
+        if (score > bestScore) {
+            best = &format;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+std::optional<LoadedImage> loadImage(std::span<const uint8_t> bytes, const std::string& name, std::string& error)
+{
+    if (bytes.empty()) {
+        error = name + ": empty file, not a floppy image";
+        return std::nullopt;
+    }
+    const ImageFormat* format = detectImageFormat(bytes, name);
+    if (format == nullptr) {
+        error = name + ": not a floppy image of a known format";
+        return std::nullopt;
+    }
+    std::string problem;
+    std::optional<LoadedImage> loaded = format->load(bytes, problem);
+    if (!loaded) {
+        error = name + ": malformed " + std::string(format->name) + " image: " + problem;
+    } else if (!loaded->note.empty()) {
+        loaded->note = name + ": " + loaded->note;
+    }
+    return loaded;
+}
+
+}  // namespace pc

@@ -1,0 +1,221 @@
+#include "scp_image.h"
+
+#include <vector>
+
+#include "pc/images/model/byte_order.h"
+#include "pc/images/flux/cell_decoder.h"
+#include "pc/images/flux/flux_pll.h"
+
+namespace pc {
+
+// SCP header, 16 bytes, then the track table:
+//   0-2    "SCP"                   3   version
+//   4      disk type               5   revolutions per track
+//   6      first track             7   last track
+//   8      flags: bit 0 index-aligned, bit 1 96 tpi, bit 2 360 rpm, bit 3
+//          normalised, bit 5 a footer follows
+//   9      flux value width in bits, 0 = 16
+//   10     heads: 0 both, 1 side 0 only, 2 side 1 only
+//   11     resolution: a tick is 25 ns x (n + 1)
+//   12-15  checksum of the rest of the file (not trusted: the sector CRCs
+//          say more about each sector than it says about the whole)
+//   16     168 little-endian 32-bit offsets of track headers; entry
+//          cylinder x 2 + head, 0 for none
+// A track header: "TRK", the entry number, then per revolution its length
+// in ticks, its flux value count and the offset of its values from the
+// track header (32 bits each). A flux value is the big-endian 16-bit tick
+// count between two transitions; 0 adds 65,536 ticks to the next value.
+namespace {
+
+constexpr size_t headerBytes = 16;
+constexpr size_t trackEntries = 168;
+constexpr size_t trackTableEnd = headerBytes + trackEntries * 4;
+constexpr size_t trackHeaderBytes = 4;
+constexpr size_t revolutionBytes = 12;
+constexpr double baseTickNs = 25;
+constexpr uint8_t bothHeads = 0;
+constexpr uint8_t sideZeroOnly = 1;
+constexpr uint8_t sideOneOnly = 2;
+// A CoCo disk: 2 us MFM cells at 300 rpm; a revolution's length scales it
+// for a drive at another speed.
+constexpr double mfmCellNs = 2000;
+constexpr double revolutionNs = 200e6;
+constexpr double shortestRevolutionNs = 150e6;
+constexpr double longestRevolutionNs = 250e6;
+
+struct ScpHeader {
+    unsigned revolutions = 0;
+    unsigned firstTrack = 0;
+    unsigned lastTrack = 0;
+    unsigned width = 0;
+    unsigned heads = 0;
+    double tickNs = baseTickNs;
+};
+
+ScpHeader readHeader(std::span<const uint8_t> image)
+{
+    ScpHeader h;
+    h.revolutions = image[5];
+    h.firstTrack = image[6];
+    h.lastTrack = image[7];
+    h.width = image[9];
+    h.heads = image[10];
+    h.tickNs = baseTickNs * (image[11] + 1);
+    return h;
+}
+
+std::string headerProblem(const ScpHeader& h)
+{
+    if (h.revolutions == 0) return "header gives 0 revolutions";
+    if (h.width != 0 && h.width != 16) return "flux values of " + std::to_string(h.width) + " bits are not supported";
+    if (h.heads > sideOneOnly) return "header gives heads " + std::to_string(h.heads);
+    if (h.lastTrack < h.firstTrack || h.lastTrack >= trackEntries) {
+        return "tracks " + std::to_string(h.firstTrack) + " to " + std::to_string(h.lastTrack) +
+            " do not fit the track table";
+    }
+    return "";
+}
+
+struct Revolution {
+    double lengthNs;
+    std::span<const uint8_t> flux;
+};
+
+// A revolution whose flux ends well before the index came back was cut
+// short: the sectors it does not reach are not known to be missing.
+constexpr double wholeRevolution = 0.95;
+
+TrackPass decodeRevolution(const Revolution& r, double tickNs, CellEncoding encoding)
+{
+    double cellNs = encoding == CellEncoding::mfm ? mfmCellNs : 2 * mfmCellNs;
+    if (r.lengthNs >= shortestRevolutionNs && r.lengthNs <= longestRevolutionNs) cellNs *= r.lengthNs / revolutionNs;
+    CellDecoder decoder(encoding);
+    FluxPll pll(cellNs);
+    double carried = 0;
+    double fluxNs = 0;
+    for (size_t at = 0; at + 1 < r.flux.size(); at += 2) {
+        const uint16_t ticks = bigEndian16(r.flux, at);
+        if (ticks == 0) {
+            carried += 65536;
+            continue;
+        }
+        pll.transition((carried + ticks) * tickNs, decoder);
+        fluxNs += (carried + ticks) * tickNs;
+        carried = 0;
+    }
+    TrackPass pass = decoder.finish();
+    if (fluxNs < wholeRevolution * r.lengthNs) pass.doubtful = true;
+    return pass;
+}
+
+bool allGood(const Track& track)
+{
+    for (const Sector& s : track.sectors) {
+        if (s.readStatus != sector_status::good) return false;
+    }
+    return true;
+}
+
+// Revolution after revolution until every sector has a good copy. The
+// encoding is MFM unless the first revolution finds only FM fields.
+Track decodeTrack(const std::vector<Revolution>& revolutions, double tickNs)
+{
+    Track track;
+    CellEncoding encoding = CellEncoding::mfm;
+    for (size_t r = 0; r < revolutions.size(); ++r) {
+        TrackPass pass = decodeRevolution(revolutions[r], tickNs, encoding);
+        if (r == 0 && pass.sectors.empty() && !pass.doubtful) {
+            TrackPass fm = decodeRevolution(revolutions[r], tickNs, CellEncoding::fm);
+            if (!fm.sectors.empty() || fm.doubtful) {
+                encoding = CellEncoding::fm;
+                pass = std::move(fm);
+            }
+        }
+        const bool doubtful = pass.doubtful;
+        addPass(track, std::move(pass));
+        if (!doubtful && allGood(track)) break;
+    }
+    return track;
+}
+
+struct TrackPlace {
+    int cylinder;
+    int head;
+};
+
+// Entry e of the table. One side alone is normally still entered as
+// cylinder x 2 + head; a file with side-0-only entries at odd places
+// numbers its cylinders one after another.
+TrackPlace placeOf(size_t entry, const ScpHeader& h, bool consecutive)
+{
+    if (consecutive) return {static_cast<int>(entry), h.heads == sideOneOnly ? 1 : 0};
+    return {static_cast<int>(entry / 2), static_cast<int>(entry % 2)};
+}
+
+}  // namespace
+
+int probeScp(std::span<const uint8_t> image)
+{
+    return image.size() >= 3 && image[0] == 'S' && image[1] == 'C' && image[2] == 'P' ? 2 : 0;
+}
+
+std::optional<LoadedImage> loadScp(std::span<const uint8_t> image, std::string& error)
+{
+    if (image.size() < trackTableEnd) {
+        error = "the header is cut short";
+        return std::nullopt;
+    }
+    const ScpHeader h = readHeader(image);
+    error = headerProblem(h);
+    if (!error.empty()) return std::nullopt;
+
+    bool oddEntries = false;
+    for (size_t e = h.firstTrack; e <= h.lastTrack; ++e) {
+        if (e % 2 == 1 && littleEndian32(image, headerBytes + 4 * e) != 0) oddEntries = true;
+    }
+    const bool consecutive = h.heads != bothHeads && oddEntries;
+    const TrackPlace last = placeOf(h.lastTrack, h, consecutive);
+    const int heads = h.heads == sideZeroOnly || (h.heads == bothHeads && !oddEntries) ? 1 : 2;
+    FloppyDisk disk(last.cylinder + 1, heads);
+
+    // Each flux value has its own two bytes: revolutions that share them
+    // are not a capture.
+    size_t fluxBytes = 0;
+    for (size_t e = h.firstTrack; e <= h.lastTrack; ++e) {
+        const size_t at = littleEndian32(image, headerBytes + 4 * e);
+        if (at == 0) continue;
+        const std::string where = "track " + std::to_string(e) + ": ";
+        const size_t revolutionTable = h.revolutions * revolutionBytes;
+        if (at < trackTableEnd || at > image.size() || image.size() - at < trackHeaderBytes + revolutionTable) {
+            error = where + "the track header (offset " + std::to_string(at) + ") runs past the end of the file";
+            return std::nullopt;
+        }
+        if (image[at] != 'T' || image[at + 1] != 'R' || image[at + 2] != 'K') {
+            error = where + "no \"TRK\" at offset " + std::to_string(at);
+            return std::nullopt;
+        }
+        std::vector<Revolution> revolutions;
+        for (unsigned r = 0; r < h.revolutions; ++r) {
+            const size_t entry = at + trackHeaderBytes + r * revolutionBytes;
+            const size_t count = littleEndian32(image, entry + 4);
+            const size_t offset = littleEndian32(image, entry + 8);
+            if (offset > image.size() - at || (image.size() - at - offset) / 2 < count) {
+                error = where + "revolution " + std::to_string(r) + " (" + std::to_string(count) +
+                    " flux values at offset " + std::to_string(at + offset) + ") runs past the end of the file";
+                return std::nullopt;
+            }
+            fluxBytes += 2 * count;
+            if (fluxBytes > image.size()) {
+                error = where + "revolution " + std::to_string(r) + " holds flux values an earlier one already holds";
+                return std::nullopt;
+            }
+            revolutions.push_back({littleEndian32(image, entry) * h.tickNs, image.subspan(at + offset, 2 * count)});
+        }
+        const TrackPlace place = placeOf(e, h, consecutive);
+        if (place.head >= heads) continue;  // a side the header leaves out
+        disk.track(place.cylinder, place.head) = decodeTrack(revolutions, h.tickNs);
+    }
+    return LoadedImage(std::move(disk));
+}
+
+}  // namespace pc
