@@ -7,10 +7,10 @@
 
 #include <filesystem>
 
-#include "coco_disk_builder.h"
 #include "app/run/program_entry.h"
-#include "pc/host/terminal/console.h"
+#include "coco_disk_builder.h"
 #include "pc/host/files/host_notes.h"
+#include "pc/host/terminal/console.h"
 #include "pc/host/terminal/keyboard.h"
 #include "pc/images/drives/image_file.h"
 #include "pc/machine.h"
@@ -77,8 +77,7 @@ void emptyDiskInProcess(benchmark::State& state)
         SilentConsole console;
         pc::ScriptedKeys keys("");
         pc::Machine machine(std::move(config), console, keys, console);
-        const int status = machine.run(
-            app::programEntry({}), "-q A: C:");
+        const int status = machine.run(app::programEntry({}), "-q A: C:");
         if (status != 0) state.SkipWithError("the run failed");
     }
 }

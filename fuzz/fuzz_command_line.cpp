@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "app/settings/settings.h"
 #include "coco_disk_builder.h"
 #include "fuzz_machine.h"
 #include "pc/images/formats/image_format.h"
-#include "app/settings/settings.h"
 
 namespace {
 

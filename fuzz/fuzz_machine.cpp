@@ -67,8 +67,7 @@ int runProgram(Floppies floppies, const std::string& commandTail, const std::str
     RecordingConsole console;
     pc::ScriptedKeys keyboard(keys);
     pc::Machine machine(std::move(config), console, keyboard, console);
-    const int status = machine.run(
-        app::programEntry(copy), commandTail);
+    const int status = machine.run(app::programEntry(copy), commandTail);
     scratch().empty();
     return status;
 }

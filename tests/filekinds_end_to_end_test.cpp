@@ -201,44 +201,44 @@ Bytes withEnd(Bytes data)
     return data;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , FileKindModes,
-    ::testing::Values(ModeCase{"dosByDefault",
-                               {},
-                               {{"HELLO.BAS", bytes("10 PRINT \"HI\"\r20 GOTO 10\r\x1A")},
-                                {"DATA.DAT", bytes("ONE\r\r\nTWO\r\rTHREE\r\nFOUR\x1A\x1A")},
-                                {"NOTES.TXT", bytes("LINE ONE\rLINE TWO\r\x1A")},
-                                {"GAME.BIN",
-                                 {0x00, 0x00, 0x05, 0x0E, 0x00, 0x0D, 0x0A, 0x1A, 0x0D, 0x0D, 0x0A, 0x39, 0xFF, 0x00,
-                                  0x00, 0x0E, 0x00, 0x1A}},
-                                // Even a line number can hold a line feed.
-                                {"PROGRAM.BAS", testing_support::asDosText(program)}}},
-                      ModeCase{"dosAsNamed", {"--files=dos"}, {{"HELLO.BAS", withEnd(asciiBasic)}}},
-                      ModeCase{"exact",
-                               {"--files=exact"},
-                               {{"HELLO.BAS", asciiBasic},
-                                {"DATA.DAT", asciiData},
-                                {"NOTES.TXT", editorText},
-                                {"GAME.BIN", machineCode},
-                                {"PROGRAM.BAS", program},
-                                {"TOKENS.BAS", everyToken}}},
-                      ModeCase{"autoWithLf",
-                               {"--files=auto"},
-                               {{"HELLO.BAS", bytes("10 PRINT \"HI\"\n20 GOTO 10\n")},
-                                {"DATA.DAT", bytes("ONE\nTWO\n\nTHREE\nFOUR\x1A")},
-                                {"NOTES.TXT", bytes("LINE ONE\nLINE TWO\n")},
-                                {"GAME.BIN", machineCode},
-                                {"PROGRAM.BAS", bytes(programListing)},
-                                {"TOKENS.BAS", bytes(everyTokenListing)}}},
-                      ModeCase{"autoWithCrLf",
-                               {"--files", "auto", "--line-end", "crlf"},
-                               {{"HELLO.BAS", bytes("10 PRINT \"HI\"\r\n20 GOTO 10\r\n")},
-                                {"DATA.DAT", bytes("ONE\r\nTWO\r\n\r\nTHREE\nFOUR\x1A")},
-                                {"NOTES.TXT", bytes("LINE ONE\r\nLINE TWO\r\n")},
-                                {"GAME.BIN", machineCode},
-                                {"PROGRAM.BAS", bytes(withCrLf(programListing))},
-                                {"TOKENS.BAS", bytes(withCrLf(everyTokenListing))}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(, FileKindModes,
+                         ::testing::Values(ModeCase{"dosByDefault",
+                                                    {},
+                                                    {{"HELLO.BAS", bytes("10 PRINT \"HI\"\r20 GOTO 10\r\x1A")},
+                                                     {"DATA.DAT", bytes("ONE\r\r\nTWO\r\rTHREE\r\nFOUR\x1A\x1A")},
+                                                     {"NOTES.TXT", bytes("LINE ONE\rLINE TWO\r\x1A")},
+                                                     {"GAME.BIN",
+                                                      {0x00, 0x00, 0x05, 0x0E, 0x00, 0x0D, 0x0A, 0x1A, 0x0D, 0x0D, 0x0A,
+                                                       0x39, 0xFF, 0x00, 0x00, 0x0E, 0x00, 0x1A}},
+                                                     // Even a line number can hold a line feed.
+                                                     {"PROGRAM.BAS", testing_support::asDosText(program)}}},
+                                           ModeCase{
+                                               "dosAsNamed", {"--files=dos"}, {{"HELLO.BAS", withEnd(asciiBasic)}}},
+                                           ModeCase{"exact",
+                                                    {"--files=exact"},
+                                                    {{"HELLO.BAS", asciiBasic},
+                                                     {"DATA.DAT", asciiData},
+                                                     {"NOTES.TXT", editorText},
+                                                     {"GAME.BIN", machineCode},
+                                                     {"PROGRAM.BAS", program},
+                                                     {"TOKENS.BAS", everyToken}}},
+                                           ModeCase{"autoWithLf",
+                                                    {"--files=auto"},
+                                                    {{"HELLO.BAS", bytes("10 PRINT \"HI\"\n20 GOTO 10\n")},
+                                                     {"DATA.DAT", bytes("ONE\nTWO\n\nTHREE\nFOUR\x1A")},
+                                                     {"NOTES.TXT", bytes("LINE ONE\nLINE TWO\n")},
+                                                     {"GAME.BIN", machineCode},
+                                                     {"PROGRAM.BAS", bytes(programListing)},
+                                                     {"TOKENS.BAS", bytes(everyTokenListing)}}},
+                                           ModeCase{"autoWithCrLf",
+                                                    {"--files", "auto", "--line-end", "crlf"},
+                                                    {{"HELLO.BAS", bytes("10 PRINT \"HI\"\r\n20 GOTO 10\r\n")},
+                                                     {"DATA.DAT", bytes("ONE\r\nTWO\r\n\r\nTHREE\nFOUR\x1A")},
+                                                     {"NOTES.TXT", bytes("LINE ONE\r\nLINE TWO\r\n")},
+                                                     {"GAME.BIN", machineCode},
+                                                     {"PROGRAM.BAS", bytes(withCrLf(programListing))},
+                                                     {"TOKENS.BAS", bytes(withCrLf(everyTokenListing))}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FileKinds, unknownValuesAreStartUpErrorsNamingTheSetting)
 {
@@ -269,8 +269,8 @@ TEST_P(DamagedPrograms, areListedAsFarAsTheyGoAndReported)
 {
     const DamagedProgram& c = GetParam();
     testdisk::CocoDiskBuilder disk;
-    disk.addFile("PROG", "BAS", c.stored);
-    disk.addFile("NEXT", "BAS", tokenized({{1, "\x8A"}}));
+    disk.addFile("PROG", "BAS", c.stored, {}, basicType, binaryFlag);
+    disk.addFile("NEXT", "BAS", tokenized({{1, "\x8A"}}), {}, basicType, binaryFlag);
     BinaryRun r = run(disk, {"--files=auto"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out,
@@ -319,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(, DamagedPrograms,
 TEST_F(FileKinds, aFunctionPrefixAtTheEndOfALineIsNoToken)
 {
     testdisk::CocoDiskBuilder disk;
-    disk.addFile("PROG", "BAS", tokenized({{10, "A\xFF"}, {20, "\xFF\x80"}}));
+    disk.addFile("PROG", "BAS", tokenized({{10, "A\xFF"}, {20, "\xFF\x80"}}), {}, basicType, binaryFlag);
     BinaryRun r = run(disk, {"--files=auto"});
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(outputFiles(), (Files{{"PROG.BAS", bytes("10 A!\n20 SGN\n")}}));
@@ -394,8 +394,8 @@ TEST_F(Listing, takesTheSourcePatternAndShowsNamesWithSafeGlyphs)
     testdisk::CocoDiskBuilder disk;
     disk.addFile("HELLO", "BAS", bytes("10 END\r"), {}, basicType, asciiFlag);
     disk.addFile("NOTES", "TXT", bytes("X\r"), {}, textType, asciiFlag);
-    disk.addFile("MY\x1B[2J", "BAS", tokenized({{1, "\x8A"}}));
-    disk.addFile("TWO WORD", "BAS", tokenized({{1, "\x8A"}}));
+    disk.addFile("MY\x1B[2J", "BAS", tokenized({{1, "\x8A"}}), {}, basicType, binaryFlag);
+    disk.addFile("TWO WORD", "BAS", tokenized({{1, "\x8A"}}), {}, basicType, binaryFlag);
     BinaryRun r = run(disk, {"--list"}, {"A:*.BAS"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out,
@@ -415,7 +415,7 @@ TEST(FileKindBreaks, everyBreakLeavesNothingOrTheWholeFile)
     std::vector<ProgramLine> lines;
     for (uint16_t number = 10; number < 1000; number += 10) lines.push_back({number, "\x87\"LINE\":\x83 TEXT"});
     testdisk::CocoDiskBuilder disk;
-    disk.addFile("LONG", "BAS", tokenized(lines));
+    disk.addFile("LONG", "BAS", tokenized(lines), {}, basicType, binaryFlag);
     disk.addFile("CODE", "BIN", Bytes(3000, 0x0A), {}, machineCodeType);
     const CopySettings automatic{FilesMode::automatic, HostLineEnd::crlf, false};
     auto runBreakingAt = [&](uint32_t call, const fs::path& folder) {

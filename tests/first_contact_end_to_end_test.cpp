@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -21,7 +23,7 @@ using testing_support::TempDir;
 struct ContactCase {
     const char* name;
     std::vector<std::string> args;  // @DISK@ stands for the disk image
-    std::string input;
+    std::string input;              // @DISK@ alone: the image's bytes
     int status;
     std::vector<std::string> outLines;  // each must appear on standard output
     std::vector<std::string> errLines;  // each must appear on standard error, which holds nothing else
@@ -33,6 +35,10 @@ const std::string disk = "--drive-a=@DISK@";
 const std::string settingNote =
     "trovalix: --drive-a=@DISK@ is a machine setting among the DOS arguments, so it goes to the program; "
     "machine settings go before the DOS arguments";
+const std::string programs = "--drive-a=programs.dsk";
+const std::string programsHint =
+    "trovalix: 2 programs (machine code or tokenized BASIC) were copied as DOS text, which changes their bytes; "
+    "--files=exact keeps every byte, --files=auto lists BASIC programs as text";
 const std::string folderPointer =
     "a CoCo disk is read from a floppy drive: give it with --drive-a=IMAGE and copy from A:";
 
@@ -44,6 +50,11 @@ protected:
         coco.addFile("HELLO", "BAS", std::vector<uint8_t>(10, 'h'));
         coco.addFile("NOEXT", "", std::vector<uint8_t>(40, 'n'));
         testdisk::writeFile((dir_ / "coco.dsk").string(), coco.sectors());
+        testdisk::CocoDiskBuilder programs;
+        programs.addFile("GAME", "BIN", {0x00, 0x0A, 0x1A}, {}, machineCodeType);
+        programs.addFile("PROG", "BAS", {0xFF, 0x00, 0x02, 0x00, 0x00}, {}, basicType, binaryFlag);
+        programs.addFile("LIST", "BAS", {'1', '0', '\r'}, {}, basicType, asciiFlag);
+        testdisk::writeFile((dir_ / "programs.dsk").string(), programs.sectors());
         std::filesystem::create_directory(dir_ / "OUT");
     }
 
@@ -54,6 +65,15 @@ protected:
         return text;
     }
 
+    std::string input(const std::string& given) const
+    {
+        if (given != "@DISK@") return given;
+        std::ifstream image(dir_ / "coco.dsk", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(image), {});
+    }
+
+    static constexpr uint8_t basicType = 0, machineCodeType = 2;
+    static constexpr uint8_t binaryFlag = 0x00, asciiFlag = 0xFF;
     TempDir dir_;
 };
 
@@ -62,7 +82,7 @@ TEST_P(FirstContact, endsWithItsStatusAndSaysWhy)
     const ContactCase& c = GetParam();
     std::vector<std::string> args;
     for (const std::string& arg : c.args) args.push_back(withImage(arg));
-    const BinaryRun r = runTrovalix(args, dir_.path(), c.input);
+    const BinaryRun r = runTrovalix(args, dir_.path(), input(c.input));
     EXPECT_EQ(r.status, c.status) << r.out << r.err;
     for (const std::string& line : c.outLines)
         EXPECT_NE(r.out.find(withImage(line)), std::string::npos) << line << "\n" << r.out;
@@ -170,7 +190,58 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     3,
                     {},
-                    {"trovalix: unknown setting --floppy (see --help)"}}),
+                    {"trovalix: unknown setting --floppy (see --help)"}},
+        ContactCase{"programsCopiedAsDosTextGetAHint", {programs, "-q", "A:", "C:"}, "", 0, {}, {programsHint}},
+        ContactCase{"programsCopiedOneByOneCountThemselves",
+                    {programs, "-q", "A:GAME.BIN", "C:"},
+                    "",
+                    0,
+                    {},
+                    {"trovalix: 1 program (machine code or tokenized BASIC) was copied as DOS text, which changes its "
+                     "bytes; --files=exact keeps every byte, --files=auto lists BASIC programs as text"}},
+        ContactCase{"anExactCopyOfProgramsGetsNoHint", {programs, "--files=exact", "-q", "A:", "C:"}, "", 0, {}, {}},
+        ContactCase{"anAutoCopyOfProgramsGetsNoHint", {programs, "--files=auto", "-q", "A:", "C:"}, "", 0, {}, {}},
+        ContactCase{"aListingOfProgramsGetsNoHint", {programs, "--list", "-q", "A:", "C:"}, "", 0, {}, {}},
+        ContactCase{"anImageFileAsTheSourceNamesTheDriveSetting",
+                    {"@DISK@"},
+                    "",
+                    2,
+                    {},
+                    {"trovalix: @DISK@ is a file here, not a CoCo drive; to copy its files put it in drive A: and copy "
+                     "from A:, as in trovalix --drive-a=@DISK@ -q A: C:",
+                     "trovalix: C: is a folder drive, not a floppy drive; " + folderPointer}},
+        ContactCase{"wordsAfterTheDestinationAreNamed",
+                    {disk, "-q", "A:", "C:", "-w", "extra"},
+                    "",
+                    0,
+                    {"copying A:HELLO.BAS to C:HELLO.BAS - 10 bytes\n"},
+                    {"trovalix: the program ignores what follows the destination: -w extra (its options go before the "
+                     "source)"}},
+        ContactCase{"aLineEndWithoutAutoIsAStartUpError",
+                    {"--line-end=crlf", disk, "-q", "A:", "C:"},
+                    "",
+                    3,
+                    {},
+                    {"trovalix: --line-end goes with --files=auto, the only mode that writes host text lines"}},
+        ContactCase{"anImageOnStandardInputIsCopied",
+                    {"--drive-a=-", "-q", "A:", "C:"},
+                    "@DISK@",
+                    0,
+                    {"copying A:HELLO.BAS to C:HELLO.BAS - 10 bytes\n"},
+                    {}},
+        ContactCase{"aKeyWaitWithTheImageOnStandardInputSaysWhyNoKeyIsRead",
+                    {"--drive-a=-", "-w", "-q", "A:", "C:"},
+                    "@DISK@",
+                    0,
+                    {"Insert CoCo disk into drive A: and", "copying A:HELLO.BAS to C:HELLO.BAS - 10 bytes\n"},
+                    {"trovalix: standard input holds the disk image, so no key can be read from it; each key wait "
+                     "goes on as Enter"}},
+        ContactCase{"standardInputHoldsOneImageOnly",
+                    {"--drive-a=-", "--drive-b=-", "A:", "C:"},
+                    "@DISK@",
+                    3,
+                    {},
+                    {"trovalix: standard input (-) can hold only one of --drive-a, --drive-b and --images"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

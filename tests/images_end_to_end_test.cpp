@@ -420,7 +420,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "malformed dmk image: the image ends inside cylinder 33 side 0 (221076 bytes needed, 214076 "
                       "found)"},
         MalformedCase{"truncatedScp", "coco.scp", [] { return cut(testdisk::writeScp(oneSide(), noisyScp()), 100000); },
-                      "malformed scp image: track 68: revolution 0 (47577 flux values at offset 6387904) runs past the "
+                      "malformed scp image: track 68: revolution 0 (47577 flux values at offset 6387888) runs past the "
                       "end of the file"},
         MalformedCase{"vdkCompressed", "coco.vdk",
                       [] {

@@ -10,8 +10,8 @@
 #include "coco_disk_builder.h"
 #include "dmk_writer.h"
 #include "jvc_writer.h"
-#include "pc/images/model/crc.h"
 #include "pc/images/formats/image_format.h"
+#include "pc/images/model/crc.h"
 #include "vdk_writer.h"
 
 namespace {

@@ -37,9 +37,10 @@ constexpr uint16_t breakHandlerStack = 256;
 const platform::FarPtr breakVector{0x0000, 0x008C};
 
 struct RunState {
-    explicit RunState(const CopySettings& copySettings) : settings(copySettings) {}
+    RunState(const CopySettings& copySettings, CopyReport& copyReport) : settings(copySettings), report(copyReport) {}
 
     const CopySettings& settings;
+    CopyReport& report;
     int16_t waitFlag = 0;
     int16_t quietFlag = 0;
     int16_t helpFlag = 0;
@@ -117,6 +118,15 @@ void installBreakHandler()
     endRun(run);
 }
 
+// Machine code, or BASIC stored tokenized: bytes that a text copy changes.
+bool isProgram(const DecodedEntry& entry)
+{
+    constexpr uint8_t basicProgram = 0;
+    constexpr uint8_t machineCode = 2;
+    constexpr uint8_t binaryFlag = 0x00;
+    return entry.fileType == machineCode || (entry.fileType == basicProgram && entry.asciiFlag == binaryFlag);
+}
+
 enum class EntryOutcome { next, endOfDirectory, stop };
 
 // --list: the entry's line instead of its copy, with the copy's damage check.
@@ -159,12 +169,14 @@ EntryOutcome handleEntry(RunState& run, const uint8_t* entry)
     }
     platform::print("copying %s to %s - %ld bytes\n", run.cocoName, run.targetName, long{run.entry.fileSize});
     const TransferSource source{run.entry.chain, run.entry.fileSize, run.entry.lastSectorBytes,
-                                run.sourceDrive,     run.sourceSpec[0],  run.cocoName};
+                                run.sourceDrive, run.sourceSpec[0],  run.cocoName};
     const TransferTarget target{run.targetName, run.destSpec[0],
                                 fileKindOf(run.entry.fileType, run.entry.asciiFlag, run.settings.files),
                                 run.settings.lineEnd};
     if (copyCocoFile(source, target, run.promptForDisks) != 0) {
         run.somethingFailed = true;
+    } else if (target.kind == FileKind::dosText && isProgram(run.entry)) {
+        ++run.report.programsCopiedAsText;
     }
     return EntryOutcome::next;
 }
@@ -203,9 +215,9 @@ EntryOutcome handleEntry(RunState& run, const uint8_t* entry)
 
 void breakHandler() { breakSeen = 1; }
 
-void runCopy(int16_t argc, char** argv, const CopySettings& settings)
+void runCopy(int16_t argc, char** argv, const CopySettings& settings, CopyReport& report)
 {
-    RunState run(settings);
+    RunState run(settings, report);
     initScreen();
     directVideo = 1;
     readOptions(run, argc, argv);

@@ -29,7 +29,7 @@ public:
     // ones when empty), with its directory entry in the next free slot.
     // Gives the directory index.
     int addFile(const std::string& name, const std::string& extension, const std::vector<uint8_t>& data,
-                std::vector<int> granules = {}, uint8_t fileType = 0, uint8_t asciiFlag = 0);
+                std::vector<int> granules = {}, uint8_t fileType = 1, uint8_t asciiFlag = 0);
 
     // Raw access for odd and damaged disks.
     void setGranuleTableByte(int index, uint8_t value);

@@ -54,8 +54,7 @@ TestMachine::TestMachine(pc::MachineConfig config, std::string keys)
 
 int TestMachine::runProgram(const std::string& commandTail, CopySettings copy)
 {
-    return machine_.run(
-        app::programEntry(copy), commandTail);
+    return machine_.run(app::programEntry(copy), commandTail);
 }
 
 }  // namespace testing_support

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "pc/machine.h"
 #include "app/settings/settings.h"
+#include "pc/machine.h"
 
 namespace pc {
 

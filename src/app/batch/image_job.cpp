@@ -8,11 +8,11 @@
 #include <cstring>
 #include <exception>
 
-#include "pc/host/terminal/console.h"
 #include "pc/host/files/host_notes.h"
+#include "pc/host/files/unique_fd.h"
+#include "pc/host/terminal/console.h"
 #include "pc/host/terminal/host_terminal.h"
 #include "pc/host/terminal/keyboard.h"
-#include "pc/host/files/unique_fd.h"
 
 namespace pc {
 

@@ -1,5 +1,7 @@
 #include "startup_hints.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <string_view>
 
@@ -41,6 +43,13 @@ bool namesExistingFolder(const pc::DosDrives& drives, const std::string& text)
     return pc::resolveDirectoryPath(drives, text, drive, directory) == 0;
 }
 
+// A word that DOS would take for a file name but that names an image file here.
+bool namesHostFile(const std::string& word)
+{
+    struct stat status {};
+    return word.find(':') == std::string::npos && ::stat(word.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 }  // namespace
 
 std::vector<std::string> dosArgumentHints(const pc::DosDrives& drives, const std::vector<std::string>& words)
@@ -56,13 +65,37 @@ std::vector<std::string> dosArgumentHints(const pc::DosDrives& drives, const std
                             "machine settings go before the DOS arguments");
         }
     }
-    const size_t destination = firstNonOption(words) + 1;
+    const size_t source = firstNonOption(words);
+    if (source < words.size() && namesHostFile(words[source])) {
+        const std::string& file = words[source];
+        hints.push_back("trovalix: " + file + " is a file here, not a CoCo drive; to copy its files put it in drive " +
+                        "A: and copy from A:, as in trovalix --drive-a=" + file + " -q A: C:");
+    }
+    const size_t destination = source + 1;
     if (destination < words.size() && namesExistingFolder(drives, words[destination])) {
         const std::string& text = words[destination];
         hints.push_back("trovalix: the destination " + text + " is a folder; end it with a backslash (" + text +
                         "\\) to copy into it");
     }
+    if (destination + 1 < words.size()) {
+        std::string ignored;
+        for (size_t i = destination + 1; i < words.size(); ++i) ignored += " " + words[i];
+        hints.push_back("trovalix: the program ignores what follows the destination:" + ignored +
+                        " (its options go before the source)");
+    }
     return hints;
+}
+
+std::string textCopyHint(const CopySettings& settings, const CopyReport& report)
+{
+    if (settings.files != FilesMode::dos || settings.listOnly || report.programsCopiedAsText == 0) return "";
+    const int32_t count = report.programsCopiedAsText;
+    const std::string what = count == 1 ? " program (machine code or tokenized BASIC) was copied as DOS text, which "
+                                          "changes its bytes"
+                                        : " programs (machine code or tokenized BASIC) were copied as DOS text, which "
+                                          "changes their bytes";
+    return "trovalix: " + std::to_string(count) + what +
+        "; --files=exact keeps every byte, --files=auto lists BASIC programs as text";
 }
 
 }  // namespace app

@@ -5,11 +5,12 @@
 
 namespace app {
 
-pc::ProgramEntry programEntry(const CopySettings& settings)
+pc::ProgramEntry programEntry(const CopySettings& settings, CopyReport* report)
 {
-    return [settings](int argc, char** argv) {
+    return [settings, report](int argc, char** argv) {
+        CopyReport unread;
         loadProgram();
-        runCopy(static_cast<int16_t>(argc), argv, settings);
+        runCopy(static_cast<int16_t>(argc), argv, settings, report != nullptr ? *report : unread);
     };
 }
 

@@ -4,11 +4,11 @@
 #include <exception>
 
 #include "app/hints/startup_hints.h"
+#include "machine_setup.h"
 #include "pc/dos/break_state.h"
 #include "pc/host/terminal/console.h"
 #include "pc/host/terminal/host_terminal.h"
 #include "pc/host/terminal/keyboard.h"
-#include "machine_setup.h"
 #include "program_entry.h"
 
 namespace app {
@@ -16,6 +16,36 @@ namespace app {
 namespace {
 
 constexpr int statusConsoleLost = 2;
+constexpr uint8_t enterKey = 0x0D;
+
+// With an image read from standard input no key is left to read there: a
+// key wait says so once and goes on as Enter, as at the end of input.
+class NoKeysBehindImage : public pc::KeySource {
+public:
+    explicit NoKeysBehindImage(pc::HostNotes& notes) : notes_(notes) {}
+
+    std::optional<uint8_t> readKey() override
+    {
+        if (!told_) {
+            notes_.note("standard input holds the disk image, so no key can be read from it; "
+                        "each key wait goes on as Enter");
+            told_ = true;
+        }
+        return enterKey;
+    }
+
+private:
+    pc::HostNotes& notes_;
+    bool told_ = false;
+};
+
+bool imageOnStandardInput(const Settings& settings)
+{
+    for (const std::optional<std::string>& path : settings.imagePaths) {
+        if (path == pc::standardInputImage) return true;
+    }
+    return false;
+}
 
 // A console that could not be written fails a run that went well otherwise.
 int withConsoleFailure(int status, const pc::HostConsole& console)
@@ -48,11 +78,17 @@ int runSingle(Settings settings)
     pc::BreakState::installHostSignal();
     pc::installTerminalRestoreOnSignals();
     pc::HostConsole console;
-    pc::HostKeyboard keyboard;
+    pc::HostKeyboard hostKeyboard;
+    NoKeysBehindImage noKeys(console);
+    pc::KeySource& keyboard = imageOnStandardInput(settings) ? static_cast<pc::KeySource&>(noKeys) : hostKeyboard;
     settings.machine.presenter.hostTerminal = true;
+    CopyReport report;
     try {
         pc::Machine machine(std::move(settings.machine), console, keyboard, console);
-        return withConsoleFailure(machine.run(programEntry(settings.program), tail), console);
+        const int status = machine.run(programEntry(settings.program, &report), tail);
+        const std::string hint = textCopyHint(settings.program, report);
+        if (!hint.empty()) std::fprintf(stderr, "%s\n", hint.c_str());
+        return withConsoleFailure(status, console);
     } catch (const std::exception& fault) {
         return startupError(std::string("the emulated PC stopped: ") + fault.what());
     }

@@ -288,8 +288,8 @@ bool applyHelp(Settings& s, const std::string&, std::string&) { return s.showHel
 bool applyVersion(Settings& s, const std::string&, std::string&) { return s.showVersion = true; }
 
 const SettingRow rows[] = {
-    {"drive-a", "IMAGE", "floppy or HDB-DOS hard-disk image in drive A:", applyDriveA},
-    {"drive-b", "IMAGE", "floppy or HDB-DOS hard-disk image in drive B:", applyDriveB},
+    {"drive-a", "IMAGE", "floppy or HDB-DOS hard-disk image in drive A: (- reads it from standard input)", applyDriveA},
+    {"drive-b", "IMAGE", "floppy or HDB-DOS hard-disk image in drive B: (- reads it from standard input)", applyDriveB},
     {"volume-a", "N",
      "which RS-DOS disk of the image in A: the drive holds: 1 the back side of a floppy, N drive N of an HDB-DOS image "
      "(default 0)",
@@ -334,8 +334,9 @@ const SettingRow rows[] = {
 
 bool mountsC(const Settings& settings)
 {
-    return std::any_of(settings.mounts.begin(), settings.mounts.end(),
-                       [](const FolderMount& mount) { return std::toupper(static_cast<unsigned char>(mount.letter)) == 'C'; });
+    return std::any_of(settings.mounts.begin(), settings.mounts.end(), [](const FolderMount& mount) {
+        return std::toupper(static_cast<unsigned char>(mount.letter)) == 'C';
+    });
 }
 
 // Each image of a batch gets drive A: and C: of its own, and writes a log
@@ -389,9 +390,22 @@ bool checkLineEnd(const Settings& settings, std::string& error)
     return false;
 }
 
+// Standard input can give one thing only.
+bool checkStandardInput(const Settings& settings, std::string& error)
+{
+    int readers = settings.batch.imageList == "-" ? 1 : 0;
+    for (const std::optional<std::string>& path : settings.imagePaths) {
+        if (path == pc::standardInputImage) ++readers;
+    }
+    if (readers <= 1) return true;
+    error = "standard input (-) can hold only one of --drive-a, --drive-b and --images";
+    return false;
+}
+
 bool checkSettings(const Settings& settings, std::string& error)
 {
-    return checkVolumes(settings, error) && checkBatch(settings, error) && checkLineEnd(settings, error);
+    return checkVolumes(settings, error) && checkBatch(settings, error) && checkLineEnd(settings, error) &&
+        checkStandardInput(settings, error);
 }
 
 }  // namespace

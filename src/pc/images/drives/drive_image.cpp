@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -11,10 +12,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "pc/images/formats/hdb_image.h"
 #include "image_file.h"
-#include "pc/images/formats/image_format.h"
 #include "pc/host/files/unique_fd.h"
+#include "pc/images/formats/hdb_image.h"
+#include "pc/images/formats/image_format.h"
 #include "pc/images/formats/rsdos_directory_check.h"
 #include "pc/images/formats/sector_dump.h"
 #include "volume_view.h"
@@ -140,10 +141,13 @@ std::optional<FloppyDisk> loadByContent(const OpenImage& image, int volume, std:
 
 }  // namespace
 
-std::optional<FloppyDisk> loadDriveImage(const std::string& path, const DriveChoice& choice, std::string& note,
+std::optional<FloppyDisk> loadDriveImage(const std::string& given, const DriveChoice& choice, std::string& note,
                                          FileIdentity& identity, std::string& error)
 {
-    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const bool fromInput = given == standardInputImage;
+    const std::string path = fromInput ? "standard input" : given;
+    const UniqueFd file(fromInput ? ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
+                                  : ::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat status {};
     if (file.get() < 0 || ::fstat(file.get(), &status) != 0) {
         error = path + ": cannot open image: " + std::strerror(errno);

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "pc/images/model/floppy_disk.h"
 #include "pc/host/files/host_folder.h"
+#include "pc/images/model/floppy_disk.h"
 
 namespace pc {
 
@@ -17,7 +17,11 @@ struct DriveChoice {
     std::optional<uint64_t> hdbOffsetSectors;
 };
 
-// Loads the disk a drive sees from the image file `path`, opened once: an
+// The image path that names standard input.
+constexpr const char* standardInputImage = "-";
+
+// Loads the disk a drive sees from the image file `path` (or standard
+// input, for standardInputImage), opened once: an
 // HDB-DOS drive read alone, or a floppy image of any known format. `note`
 // gets one line when the size fitted two geometries and the one taken is a
 // guess; `identity` is the file that was read, which no DOS file may write

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "pc/images/model/byte_order.h"
 #include "pc/images/flux/cell_decoder.h"
+#include "pc/images/model/byte_order.h"
 
 namespace pc {
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "pc/images/model/byte_order.h"
 #include "pc/images/flux/cell_decoder.h"
 #include "pc/images/flux/flux_pll.h"
+#include "pc/images/model/byte_order.h"
 
 namespace pc {
 
