@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds and runs every test: a normal build, then a build with
+# Checks the format, then builds and runs every test: a normal build, then a build with
 # AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzzers for a
 # bounded time where the compiler has libFuzzer. Each step's output is kept
 # back and shown only when the step fails; otherwise one line says what it did.
@@ -22,6 +22,12 @@ step() {
     summary=$(grep -E 'tests passed|^fuzz: .*(number_of_executed_units|not available)' "$log" | tr '\n' ' ' | sed 's/ $//' || true)
     echo "$title: ok${summary:+ - $summary}"
 }
+
+# The sources keep the one style of .clang-format.
+format_check() {
+    git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+}
+step "format" format_check
 
 step "configure" cmake -S . -B build -DTROVALIX_WERROR=ON
 step "build" cmake --build build -j"$jobs"
