@@ -112,7 +112,9 @@ TEST_P(RealFolders, followAnEntryOnlyWhereItStaysInsideTheRoot)
 // after it was opened does not take the next step out.
 TEST_P(RealFolders, doNotFollowAFolderSwappedForALink)
 {
-    std::shared_ptr<pc::HostFolder> work = openRoot()->openFolder("WORK");
+    std::shared_ptr<pc::HostFolder> top = openRoot();
+    ASSERT_NE(top, nullptr);
+    std::shared_ptr<pc::HostFolder> work = top->openFolder("WORK");
     ASSERT_NE(work, nullptr);
     fs::rename(root() / "WORK", root() / "WAS");
     fs::create_directory_symlink(outside(), root() / "WORK");
