@@ -76,7 +76,9 @@ void expectHolds(const pc::FloppyDisk& disk, const DiskSides& sides, bool fm)
     ASSERT_EQ(disk.heads(), static_cast<int>(sides.size()));
     for (int cylinder = 0; cylinder < tracks; ++cylinder) {
         for (int head = 0; head < disk.heads(); ++head) {
-            ASSERT_EQ(disk.track(cylinder, head)->sectors.size(), 18u) << cylinder << "/" << head;
+            const pc::Track* track = disk.track(cylinder, head);
+            ASSERT_NE(track, nullptr) << cylinder << "/" << head;
+            ASSERT_EQ(track->sectors.size(), 18u) << cylinder << "/" << head;
             for (int id = 1; id <= 18; ++id) {
                 const pc::Sector* s = findSector(disk, cylinder, head, id);
                 ASSERT_NE(s, nullptr) << cylinder << "/" << head << "/" << id;
@@ -217,6 +219,7 @@ TEST(ScpImage, givesACrcErrorForASectorWithNoGoodCopy)
     options.tracks.damage = {{17, 0, 3, SectorFault::badDataCrc}};
     const pc::FloppyDisk disk = load(testdisk::writeScp(sidesOf(1, 35), options), "d.scp");
     ASSERT_NE(findSector(disk, 17, 0, 3), nullptr);
+    ASSERT_NE(findSector(disk, 17, 0, 4), nullptr);
     EXPECT_EQ(findSector(disk, 17, 0, 3)->readStatus, 0x10);
     EXPECT_EQ(findSector(disk, 17, 0, 4)->readStatus, 0);
 }
@@ -248,12 +251,17 @@ TEST_P(CaptureDamage, losesTheSectorNotTheDisk)
     const pc::Sector* sector = findSector(disk, 17, 0, 3);
     if (!c.status) {
         EXPECT_EQ(sector, nullptr);
+        ASSERT_NE(disk.track(17, 0), nullptr);
         EXPECT_EQ(disk.track(17, 0)->sectors.size(), 17u);
     } else {
         ASSERT_NE(sector, nullptr);
         EXPECT_EQ(sector->readStatus, *c.status);
     }
-    for (int id : {2, 4}) EXPECT_EQ(findSector(disk, 17, 0, id)->readStatus, 0) << "its neighbours stay good";
+    for (int id : {2, 4}) {
+        const pc::Sector* neighbour = findSector(disk, 17, 0, id);
+        ASSERT_NE(neighbour, nullptr) << id;
+        EXPECT_EQ(neighbour->readStatus, 0) << "its neighbours stay good";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -396,13 +404,16 @@ TEST(HfeImage, aTrackCutShortLosesOnlyTheSectorsPastItsEnd)
     image[512 + 4 + 2] = static_cast<uint8_t>(length / 2);
     image[512 + 4 + 3] = static_cast<uint8_t>((length / 2) >> 8);
     const pc::FloppyDisk disk = load(image, "d.hfe");
+    ASSERT_NE(disk.track(0, 0), nullptr);
+    ASSERT_NE(disk.track(1, 0), nullptr);
     EXPECT_EQ(disk.track(0, 0)->sectors.size(), 18u);
     const size_t kept = disk.track(1, 0)->sectors.size();
     EXPECT_GT(kept, 6u);
     EXPECT_LT(kept, 12u);
     for (const pc::Sector& s : disk.track(1, 0)->sectors) {
-        const uint8_t* data = testdisk::sectorData(small(), 1, 0, s.id);
         if (s.readStatus == 0) {
+            ASSERT_TRUE(s.id >= 1 && s.id <= 18) << int{s.id};
+            const uint8_t* data = testdisk::sectorData(small(), 1, 0, s.id);
             EXPECT_EQ(s.data, Bytes(data, data + 256));
         }
     }

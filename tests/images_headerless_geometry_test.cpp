@@ -61,6 +61,8 @@ TEST_P(HeaderlessGeometry, isTakenFromTrack17AndNoted)
     const Bytes& expected = cocoSide(80);
     const pc::FloppyDisk& disk = loaded->disk;
     if (std::string(c.name) != "neitherSound") {
+        ASSERT_NE(disk.track(17, 0), nullptr);
+        ASSERT_GE(disk.track(17, 0)->sectors.size(), 2u);
         EXPECT_EQ(disk.track(17, 0)->sectors[1].data,
                   Bytes(expected.begin() + (17 * 18 + 1) * 256, expected.begin() + (17 * 18 + 2) * 256));
     }

@@ -73,7 +73,9 @@ void expectHolds(const pc::FloppyDisk& disk, const DiskSides& sides)
     ASSERT_EQ(disk.heads(), static_cast<int>(sides.size()));
     for (int cylinder = 0; cylinder < tracks; ++cylinder) {
         for (int head = 0; head < disk.heads(); ++head) {
-            ASSERT_EQ(disk.track(cylinder, head)->sectors.size(), 18u) << cylinder << "/" << head;
+            const pc::Track* track = disk.track(cylinder, head);
+            ASSERT_NE(track, nullptr) << cylinder << "/" << head;
+            ASSERT_EQ(track->sectors.size(), 18u) << cylinder << "/" << head;
             for (int id = 1; id <= 18; ++id) {
                 const pc::Sector* s = findSector(disk, cylinder, head, id);
                 ASSERT_NE(s, nullptr) << cylinder << "/" << head << "/" << id;
@@ -185,6 +187,7 @@ TEST(JvcImage, takesItsGeometryFromTheHeader)
     for (int i = 0; i < 40 * 9 * 512; ++i) image.push_back(static_cast<uint8_t>(i / 512));
     const pc::FloppyDisk disk = load(image, "d.dsk");
     ASSERT_EQ(disk.cylinders(), 40);
+    ASSERT_NE(disk.track(39, 0), nullptr);
     const pc::Track& track = *disk.track(39, 0);
     ASSERT_EQ(track.sectors.size(), 9u);
     EXPECT_EQ(track.sectors.front().id, 0);
@@ -197,6 +200,7 @@ TEST(DmkImage, keepsTheSectorsInTheOrderTheyPassTheHead)
 {
     const pc::FloppyDisk disk =
         load(testdisk::writeDmk(oneSide(), dmk(testdisk::DmkDensity::doubleDensity, 4)), "d.dmk");
+    ASSERT_NE(disk.track(17, 0), nullptr);
     std::vector<int> ids;
     for (const pc::Sector& s : disk.track(17, 0)->sectors) ids.push_back(s.id);
     EXPECT_EQ(ids, (std::vector<int>{1, 10, 6, 15, 2, 11, 7, 16, 3, 12, 8, 17, 4, 13, 9, 18, 5, 14}));
@@ -215,6 +219,8 @@ TEST(DmkImage, takesTheIdFieldAsRecordedNotThePhysicalTrack)
     image[mark + 5] = static_cast<uint8_t>(crc >> 8);
     image[mark + 6] = static_cast<uint8_t>(crc);
     const pc::FloppyDisk disk = load(image, "d.dmk");
+    ASSERT_NE(disk.track(2, 0), nullptr);
+    ASSERT_FALSE(disk.track(2, 0)->sectors.empty());
     const pc::Sector& first = disk.track(2, 0)->sectors.front();
     EXPECT_EQ(first.cylinder, 9);
     EXPECT_EQ(first.id, 40);
@@ -244,12 +250,17 @@ TEST_P(Damage, givesTheStatusARealDriveGives)
     const pc::Sector* sector = findSector(disk, 17, 0, 3);
     if (!c.status) {
         EXPECT_EQ(sector, nullptr);
+        ASSERT_NE(disk.track(17, 0), nullptr);
         EXPECT_EQ(disk.track(17, 0)->sectors.size(), 17u);
     } else {
         ASSERT_NE(sector, nullptr);
         EXPECT_EQ(sector->readStatus, *c.status);
     }
-    for (int id : {2, 4}) EXPECT_EQ(findSector(disk, 17, 0, id)->readStatus, 0) << "its neighbours stay good";
+    for (int id : {2, 4}) {
+        const pc::Sector* neighbour = findSector(disk, 17, 0, id);
+        ASSERT_NE(neighbour, nullptr) << id;
+        EXPECT_EQ(neighbour->readStatus, 0) << "its neighbours stay good";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, Damage,
@@ -309,6 +320,8 @@ TEST(DmkImage, aDamagedTrackLosesSectorsNotTheDisk)
         Bytes image = testdisk::writeDmk(oneSide());
         c.change(image);
         const pc::FloppyDisk disk = load(image, "d.dmk");
+        ASSERT_NE(disk.track(0, 0), nullptr) << c.name;
+        ASSERT_NE(disk.track(1, 0), nullptr) << c.name;
         EXPECT_EQ(disk.track(0, 0)->sectors.size(), c.sectorsLeft) << c.name;
         for (const pc::Sector& s : disk.track(0, 0)->sectors) EXPECT_EQ(s.readStatus, 0) << c.name << " " << int{s.id};
         EXPECT_EQ(disk.track(1, 0)->sectors.size(), 18u) << c.name;

@@ -75,8 +75,14 @@ public:
     virtual std::string where() const = 0;
 };
 
+// How a folder below the root is reached: in one step by the kernel where
+// it can, else a name at a time refusing every link, as on a host without
+// that step. `byName` lets the tests run the second way on any host.
+enum class FolderWalk { kernelWhereItCan, byName };
+
 // The host folder `path` as the root folder of a drive, held open for the
 // run: later changes to what `path` names do not move the drive.
-std::shared_ptr<HostFolder> openRootFolder(const std::string& path, std::string& error);
+std::shared_ptr<HostFolder> openRootFolder(const std::string& path, std::string& error,
+                                           FolderWalk walk = FolderWalk::kernelWhereItCan);
 
 }  // namespace pc

@@ -101,8 +101,9 @@ class RealFolder : public HostFolder {
 public:
     // `root` is the drive's root folder; `fromRoot` the path of this folder
     // below it, as DOS walked it.
-    RealFolder(std::shared_ptr<const UniqueFd> root, std::string fromRoot, UniqueFd fd)
-        : root_(std::move(root)), fromRoot_(std::move(fromRoot)), fd_(std::make_shared<const UniqueFd>(std::move(fd)))
+    RealFolder(std::shared_ptr<const UniqueFd> root, std::string fromRoot, UniqueFd fd, FolderWalk walk)
+        : root_(std::move(root)), fromRoot_(std::move(fromRoot)), fd_(std::make_shared<const UniqueFd>(std::move(fd))),
+          walk_(walk)
     {
     }
 
@@ -143,7 +144,7 @@ public:
         // names a folder inside the root is followed as its path below it.
         if (fd.get() < 0 && errno == EXDEV && insideRoot(name, path)) fd = UniqueFd(openBeneathRoot(path));
         if (fd.get() < 0) return nullptr;
-        return std::make_shared<RealFolder>(root_, path, std::move(fd));
+        return std::make_shared<RealFolder>(root_, path, std::move(fd), walk_);
     }
 
     // An existing name is opened without truncating and checked by its
@@ -207,6 +208,7 @@ private:
     // path is walked a folder at a time and links are refused.
     int openBeneathRoot(const std::string& path) const
     {
+        if (walk_ == FolderWalk::byName) return walkWithoutLinks(path);
         open_how how{};
         how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
         how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
@@ -223,6 +225,11 @@ private:
         while (folder.get() >= 0 && start <= path.size()) {
             const size_t slash = std::min(path.find('/', start), path.size());
             const std::string name = path.substr(start, slash - start);
+            // The one way up that is no link: refused as the kernel refuses it at the root.
+            if (name == "..") {
+                errno = EXDEV;
+                return -1;
+            }
             folder = UniqueFd(::openat(folder.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             start = slash + 1;
         }
@@ -232,12 +239,13 @@ private:
     std::shared_ptr<const UniqueFd> root_;
     std::string fromRoot_;
     std::shared_ptr<const UniqueFd> fd_;
+    FolderWalk walk_;
     mutable std::string where_;
 };
 
 }  // namespace
 
-std::shared_ptr<HostFolder> openRootFolder(const std::string& path, std::string& error)
+std::shared_ptr<HostFolder> openRootFolder(const std::string& path, std::string& error, FolderWalk walk)
 {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() < 0) {
@@ -246,7 +254,7 @@ std::shared_ptr<HostFolder> openRootFolder(const std::string& path, std::string&
     }
     UniqueFd own(::dup(fd.get()));
     auto root = std::make_shared<const UniqueFd>(std::move(fd));
-    return std::make_shared<RealFolder>(std::move(root), "", std::move(own));
+    return std::make_shared<RealFolder>(std::move(root), "", std::move(own), walk);
 }
 
 }  // namespace pc
