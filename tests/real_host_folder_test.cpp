@@ -12,7 +12,7 @@
 #include <fstream>
 #include <vector>
 
-#include "pc/host/host_folder.h"
+#include "pc/host/files/host_folder.h"
 #include "support/run_binary.h"
 
 namespace {
