@@ -29,7 +29,6 @@ run_target() {
     local target=$1 corpus=$2 max_len=$3
     mkdir -p "$build/corpus/$target"
     local log="$build/$target.log"
-    echo "fuzz: $target for ${seconds}s (log in $log)"
     if ! "$build/fuzz/$target" "$build/corpus/$target" "$seeds/$corpus" \
         -max_total_time="$seconds" -timeout=10 -max_len="$max_len" -print_final_stats=1 \
         -artifact_prefix="$build/findings/$target-" >"$log" 2>&1; then
@@ -40,7 +39,24 @@ run_target() {
     grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb' "$log" | sed "s/^/fuzz: $target /"
 }
 
-run_target fuzz_images images 524288
-run_target fuzz_command_line command_line 256
-run_target fuzz_drive_image drive_images 1048576
+# The targets run side by side, each on a core of its own, so the whole run
+# takes FUZZ_SECONDS rather than their sum.
+targets=(
+    "fuzz_images images 524288"
+    "fuzz_command_line command_line 256"
+    "fuzz_drive_image drive_images 1048576"
+)
+echo "fuzz: ${#targets[@]} targets side by side for ${seconds}s (logs in $build)"
+pids=()
+for target in "${targets[@]}"; do
+    # shellcheck disable=SC2086
+    run_target $target >"$build/${target%% *}.summary" 2>&1 &
+    pids+=($!)
+done
+failed=0
+for i in "${!pids[@]}"; do
+    wait "${pids[$i]}" || failed=1
+    cat "$build/${targets[$i]%% *}.summary"
+done
+[ "$failed" -eq 0 ] || exit 1
 echo "fuzz: no findings"
