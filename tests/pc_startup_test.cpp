@@ -1,7 +1,9 @@
 // The start-up's own command line: --help, --version and the settings table.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "app/settings/settings.h"
 #include "support/run_binary.h"
@@ -25,6 +27,23 @@ TEST(Help, listsEverySettingTheStartUpAccepts)
     for (const app::SettingRow& row : app::settingsTable()) {
         const std::string shown = "  --" + std::string(row.name) + (row.valueName.empty() ? " " : "=");
         EXPECT_NE(r.out.find(shown), std::string::npos) << row.name;
+    }
+}
+
+// The manual page is the reference: a setting missing there is a setting
+// nobody can look up.
+TEST(Help, everySettingIsInTheManualPage)
+{
+    std::ifstream page(std::filesystem::path(TROVALIX_SOURCE_DIR) / "docs" / "trovalix.1");
+    ASSERT_TRUE(page) << "docs/trovalix.1";
+    const std::string roff((std::istreambuf_iterator<char>(page)), {});
+    const size_t settings = roff.find(".SH MACHINE SETTINGS");
+    ASSERT_NE(settings, std::string::npos);
+    const std::string section = roff.substr(settings, roff.find("\n.SH ", settings + 1) - settings);
+    for (const app::SettingRow& row : app::settingsTable()) {
+        std::string name = "\\-\\-";
+        for (const char c : row.name) name += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(section.find(name), std::string::npos) << "--" << row.name << " is not in MACHINE SETTINGS";
     }
 }
 
