@@ -11,7 +11,7 @@
 #include "screen/cursor.h"
 #include "screen/framed_window.h"
 #include "screen/screen_state.h"
-#include "screen_machine.h"
+#include "support/screen_machine.h"
 
 namespace {
 

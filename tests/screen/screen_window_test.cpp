@@ -10,7 +10,7 @@
 #include "screen/cursor.h"
 #include "screen/framed_window.h"
 #include "screen/window_text.h"
-#include "screen_machine.h"
+#include "support/screen_machine.h"
 
 namespace {
 

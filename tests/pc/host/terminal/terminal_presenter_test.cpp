@@ -13,7 +13,7 @@
 #include "pc/host/terminal/screen_presenter.h"
 #include "pc/host/terminal/terminal_drawing.h"
 #include "pc/memory/memory.h"
-#include "screen_log_reader.h"
+#include "support/screen_log_reader.h"
 #include "support/run_binary.h"
 
 namespace {
