@@ -13,10 +13,7 @@ int runCollection(Settings settings)
     settings.dosArguments.insert(settings.dosArguments.begin(), "-q");
     std::string tail;
     std::string error;
-    if (!buildCommandTail(settings.dosArguments, tail, error)) return startupError(error);
-    std::vector<std::string> notes;
-    if (!setUpMachine(settings, notes, error)) return startupError(error);
-    for (const std::string& note : notes) std::fprintf(stderr, "trovalix: %s\n", note.c_str());
+    if (!prepareRun(settings, tail, error)) return startupError(error);
     const pc::ProgramEntry program = programEntry(settings.program);
     return pc::runBatch(std::move(settings), tail, program);
 }

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -58,6 +59,14 @@ bool setCurrentDirectory(pc::MachineConfig& config, const std::string& currentPa
     if (config.drives.setCurrent(currentPath.empty() ? "C:\\" : currentPath, error)) return true;
     error = "--current=" + error;
     return false;
+}
+
+bool prepareRun(Settings& settings, std::string& tail, std::string& error)
+{
+    std::vector<std::string> notes;
+    if (!buildCommandTail(settings.dosArguments, tail, error) || !setUpMachine(settings, notes, error)) return false;
+    for (const std::string& note : notes) std::fprintf(stderr, "trovalix: %s\n", note.c_str());
+    return true;
 }
 
 bool setUpMachine(Settings& settings, std::vector<std::string>& notes, std::string& error)

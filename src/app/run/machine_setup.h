@@ -15,6 +15,10 @@ namespace app {
 // names the setting or file and the problem.
 bool setUpMachine(Settings& settings, std::vector<std::string>& notes, std::string& error);
 
+// What every run does before its program starts: the DOS arguments joined
+// into `tail`, setUpMachine, and its notes on standard error.
+bool prepareRun(Settings& settings, std::string& tail, std::string& error);
+
 // Loads the image of `path` into floppy drive `drive` of `config`.
 bool loadDrive(pc::MachineConfig& config, size_t drive, const std::string& path, const pc::DriveChoice& choice,
                std::vector<std::string>& notes, std::string& error);

@@ -67,10 +67,7 @@ int runSingle(Settings settings)
 {
     std::string tail;
     std::string error;
-    if (!buildCommandTail(settings.dosArguments, tail, error)) return startupError(error);
-    std::vector<std::string> notes;
-    if (!setUpMachine(settings, notes, error)) return startupError(error);
-    for (const std::string& note : notes) std::fprintf(stderr, "trovalix: %s\n", note.c_str());
+    if (!prepareRun(settings, tail, error)) return startupError(error);
     for (const std::string& hint : dosArgumentHints(settings.machine.drives, pc::splitCommandTail(tail))) {
         std::fprintf(stderr, "%s\n", hint.c_str());
     }
