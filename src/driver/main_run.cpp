@@ -52,6 +52,7 @@ struct RunState {
     char targetName[targetNameSize] = {};
     bool somethingFailed = false;
     bool somethingMatched = false;
+    bool entrySeen = false;
 };
 
 void readOptions(RunState& run, int16_t argc, char** argv)
@@ -103,12 +104,13 @@ void installBreakHandler()
     platform::exitProgram(run.somethingFailed ? statusFailed : statusCopied);
 }
 
-// A request that copied nothing is not a success.
+// A request that copied nothing is not a success; the listing of a disk
+// with no files on it is.
 [[noreturn]] void endWalk(RunState& run)
 {
     platform::print("\n");
     if (copySettings.listOnly) printFreeGranules();
-    if (!run.somethingMatched) {
+    if (!run.somethingMatched && !(copySettings.listOnly && !run.entrySeen)) {
         platform::print("\nNo file matching %s found!\n\a", run.sourceSpec);
         run.somethingFailed = true;
     }
@@ -135,6 +137,7 @@ EntryOutcome handleEntry(RunState& run, const uint8_t* entry)
     if (entry[entryName] == entryUnused) return EntryOutcome::next;
     if (entry[entryName] == directoryEnd) return EntryOutcome::endOfDirectory;
 
+    run.entrySeen = true;
     decodeDirEntry(entry, run.entry);
     std::snprintf(run.cocoName, sizeof run.cocoName, "%c:%s.%s", run.sourceSpec[0], run.entry.name,
                   run.entry.extension);
