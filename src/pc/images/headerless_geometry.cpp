@@ -21,14 +21,13 @@ bool isDriveTracks(unsigned tracks)
     return false;
 }
 
-// Track 17 of side 0 holds what Disk BASIC writes there; a blank or zeroed
-// track does not.
-bool soundDirectoryTrack(std::span<const uint8_t> data, unsigned tracks, unsigned sides)
+// What track 17 of side 0 holds when the image is read in this geometry.
+int directoryEvidenceAt(std::span<const uint8_t> data, unsigned tracks, unsigned sides)
 {
     const size_t start =
         (rsdosDirectoryTrack * sides * rsdosSectorsPerTrack + rsdosDirectoryFirstSector - 1) * rsdosSectorBytes;
-    return holdsRsdosDirectory(data.subspan(start, rsdosDirectorySectors * rsdosSectorBytes),
-                               static_cast<int>(2 * (tracks - 1)));
+    return directoryEvidence(data.subspan(start, rsdosDirectorySectors * rsdosSectorBytes),
+                             static_cast<int>(2 * (tracks - 1)));
 }
 
 std::string describe(unsigned tracks, unsigned sides)
@@ -46,14 +45,14 @@ DumpGeometry headerlessGeometry(std::span<const uint8_t> data, unsigned trackCou
     if (!oneSide) return {trackCount / 2, 2, ""};
     if (data.size() < trackBytes * trackCount) return {trackCount, 1, ""};
 
-    const bool oneSideSound = soundDirectoryTrack(data, trackCount, 1);
-    const bool twoSidesSound = soundDirectoryTrack(data, trackCount / 2, 2);
+    const int asOneSide = directoryEvidenceAt(data, trackCount, 1);
+    const int asTwoSides = directoryEvidenceAt(data, trackCount / 2, 2);
     const std::string sizeText = std::to_string(data.size()) + " bytes with no header fit " + describe(trackCount, 1) +
         " or " + describe(trackCount / 2, 2) + "; read as ";
-    if (twoSidesSound && !oneSideSound) {
+    if (asTwoSides > asOneSide && asTwoSides > 0) {
         return {trackCount / 2, 2, sizeText + describe(trackCount / 2, 2) + ", whose track 17 holds the directory"};
     }
-    if (oneSideSound && !twoSidesSound) {
+    if (asOneSide > asTwoSides && asOneSide > 0) {
         return {trackCount, 1, sizeText + describe(trackCount, 1) + ", whose track 17 holds the directory"};
     }
     return {trackCount, 1, sizeText + describe(trackCount, 1) + ", the order the file holds the tracks in"};

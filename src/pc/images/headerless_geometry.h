@@ -14,8 +14,9 @@ struct DumpGeometry {
 };
 
 // `trackCount` whole tracks of 18 sectors of 256 bytes. 80 tracks could be
-// one side of 80 or two of 40: the geometry whose track 17 holds a sound
-// granule table and directory is taken, and the note says which.
+// one side of 80 or two of 40: the geometry whose track 17 holds more
+// evidence of a granule table and directory is taken, and the note says
+// which.
 DumpGeometry headerlessGeometry(std::span<const uint8_t> data, unsigned trackCount);
 
 }  // namespace pc
