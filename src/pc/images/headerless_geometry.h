@@ -1,9 +1,16 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 
 namespace pc {
+
+// Track counts a CoCo drive had; a side of any other count is no drive's.
+inline constexpr std::array driveTrackCounts{35u, 40u, 80u};
+
+// "40 tracks on two sides".
+std::string geometryText(unsigned tracks, unsigned sides);
 
 // How a sector dump with no header is laid out: its size alone says it,
 // except for sizes that fit two geometries.

@@ -68,6 +68,27 @@ bool applyHdbOffset(Settings& settings, int drive, const std::string& value, std
 bool applyHdbOffsetA(Settings& s, const std::string& v, std::string& e) { return applyHdbOffset(s, 0, v, e); }
 bool applyHdbOffsetB(Settings& s, const std::string& v, std::string& e) { return applyHdbOffset(s, 1, v, e); }
 
+// TRACKSxSIDES, such as 40x2.
+bool applyGeometry(Settings& settings, int drive, const std::string& value, std::string& error)
+{
+    const size_t x = value.find_first_of("xX");
+    long tracks = 0;
+    long sides = 0;
+    if (x == std::string::npos || !parseNumber(std::string_view(value).substr(0, x), 10, tracks) ||
+        !parseNumber(std::string_view(value).substr(x + 1), 10, sides) || tracks < 1 || tracks > 256 || sides < 1 ||
+        sides > 2) {
+        error = std::string("--geometry-") + static_cast<char>('a' + drive) + "=" + value +
+            ": expected TRACKSxSIDES, 1 to 256 tracks on 1 or 2 sides, such as 40x2";
+        return false;
+    }
+    settings.driveChoices[static_cast<size_t>(drive)].geometry =
+        DiskShape{static_cast<unsigned>(tracks), static_cast<unsigned>(sides)};
+    return true;
+}
+
+bool applyGeometryA(Settings& s, const std::string& v, std::string& e) { return applyGeometry(s, 0, v, e); }
+bool applyGeometryB(Settings& s, const std::string& v, std::string& e) { return applyGeometry(s, 1, v, e); }
+
 bool loadImages(Settings& settings, std::string& error)
 {
     for (size_t drive = 0; drive < settings.imagePaths.size(); ++drive) {
@@ -80,6 +101,11 @@ bool loadImages(Settings& settings, std::string& error)
                 error = std::string("--volume-") + static_cast<char>('a' + drive) + " and --hdb-offset-" +
                     static_cast<char>('a' + drive) + " need an image in the drive (--drive-" +
                     static_cast<char>('a' + drive) + ")";
+                return false;
+            }
+            if (!batchDrive && settings.driveChoices[drive].geometry) {
+                error = std::string("--geometry-") + static_cast<char>('a' + drive) +
+                    " needs an image in the drive (--drive-" + static_cast<char>('a' + drive) + ")";
                 return false;
             }
             continue;
@@ -334,6 +360,11 @@ const SettingRow rows[] = {
      "HDB-DOS drive 0 of the image in A: starts at this 256-byte sector (found from the image when not given)",
      applyHdbOffsetA},
     {"hdb-offset-b", "SECTORS", "the same for B:", applyHdbOffsetB},
+    {"geometry-a", "TRACKSxSIDES",
+     "read the image in A:, a sector dump without a header, as this many tracks on 1 or 2 sides, such as 40x2 "
+     "(found from its size and track 17 when not given)",
+     applyGeometryA},
+    {"geometry-b", "TRACKSxSIDES", "the same for B:", applyGeometryB},
     {"mount", "D:DIR", "host folder DIR as DOS drive D: (C: is the working folder)", applyMount},
     {"current", "D:\\DIR", "current drive and directory (default C:\\)", applyCurrent},
     {"dos-version", "X.YY", "DOS version the machine reports (default 3.30)", applyDosVersion},
