@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/disk_map/disk_map.h"
 #include "common/copy_settings.h"
 #include "driver/main_run.h"
 #include "driver/program_load.h"
@@ -90,9 +91,11 @@ int main(int argc, char** argv)
     pc::HostConsole console;
     pc::HostKeyboard keyboard;
     settings.machine.presenter.hostTerminal = true;
+    const app::DiskMapRequest map{settings.diskMap, settings.imagePaths[0].value_or(""),
+                                  settings.diskMap.empty() ? std::nullopt : settings.machine.floppies[0]};
     try {
         pc::Machine machine(std::move(settings.machine), console, keyboard, console);
-        return withConsoleFailure(machine.run(program, tail), console);
+        return app::withDiskMap(withConsoleFailure(machine.run(program, tail), console), map);
     } catch (const std::exception& fault) {
         return startupError(std::string("the emulated PC stopped: ") + fault.what());
     }

@@ -1,5 +1,7 @@
 #include "startup.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -7,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/disk_map/map_file.h"
 #include "pc/images/image_format.h"
 #include "startup_hints.h"
 
@@ -345,6 +348,36 @@ bool applyBreakAtImage(Settings& settings, const std::string& value, std::string
     settings.batch.breakAtImage = static_cast<uint32_t>(image);
     return true;
 }
+bool applyMap(Settings& settings, const std::string& value, std::string& error)
+{
+    if (!app::checkMapTarget(value, error)) return false;
+    settings.diskMap = value;
+    return true;
+}
+
+// The map is of drive A:'s disk, and replaces no image it reads.
+bool checkMap(const Settings& settings, std::string& error)
+{
+    if (settings.diskMap.empty()) return true;
+    if (!settings.batch.imageList.empty()) {
+        error = "--map cannot be given with --images: each image would draw over one file";
+        return false;
+    }
+    if (!settings.machine.floppies[0]) {
+        error = "--map needs an image in drive A: (--drive-a)";
+        return false;
+    }
+    struct stat status {};
+    for (const std::optional<FileIdentity>& image : settings.machine.imageFiles) {
+        if (image && ::stat(settings.diskMap.c_str(), &status) == 0 &&
+            *image == FileIdentity{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)}) {
+            error = "--map=" + settings.diskMap + ": the file is a disk image of this run";
+            return false;
+        }
+    }
+    return true;
+}
+
 bool applyHelp(Settings& s, const std::string&, std::string&) { return s.showHelp = true; }
 bool applyVersion(Settings& s, const std::string&, std::string&) { return s.showVersion = true; }
 
@@ -385,6 +418,10 @@ const SettingRow rows[] = {
      applyFiles},
     {"line-end", "lf|crlf", "the line end that --files=auto writes (default lf)", applyLineEnd},
     {"list", "", "list the matching entries in Disk BASIC's DIR columns instead of copying them", applyList},
+    {"map", "FILE.svg",
+     "after the run, draw the disk in drive A: into FILE.svg: each sector as read, the file that owns it, the damaged "
+     "files",
+     applyMap},
     {"no-clobber", "", "never replace a host file: an existing target is reported and skipped", applyNoClobber},
     {"stop-at-write", "N", "test aid: the process stops (SIGSTOP) before its N-th write to a host file",
      applyStopAtWrite},
@@ -428,6 +465,7 @@ bool finish(Settings& settings, std::string& error)
 {
     if (!loadImages(settings, error)) return false;
     if (!checkBatch(settings, error)) return false;
+    if (!checkMap(settings, error)) return false;
     // Each image of a batch mounts its own C: and sets the current directory on it.
     if (!settings.batch.imageList.empty()) return true;
     if (!settings.cMounted && !settings.machine.drives.mount('C', std::filesystem::current_path(), error)) {

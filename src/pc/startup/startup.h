@@ -42,6 +42,8 @@ struct Settings {
     // Images are loaded at the end, once their volume settings are known.
     std::array<std::optional<std::string>, DiskService::floppyDrives> imagePaths;
     std::array<DriveChoice, DiskService::floppyDrives> driveChoices;
+    // --map: the picture of the disk in drive A: to leave after the run; empty: none.
+    std::string diskMap;
     // One line each for standard error: what the start-up had to guess.
     std::vector<std::string> notes;
 };
