@@ -144,6 +144,20 @@ TEST_F(DiskMap, replacesAnOldMapWholeAndLeavesNoTemporaryFile)
     EXPECT_EQ(names, (std::vector<std::string>{"coco.dsk", "map.svg"}));
 }
 
+TEST_F(DiskMap, thatCannotBeWrittenFailsTheRunAndLeavesNothing)
+{
+    testdisk::writeFile(imagePath(), damagedDisk());
+    testing_support::RunSetup setup;
+    setup.fileSizeLimit = 20000;  // the map is larger
+    const BinaryRun r = testing_support::runTrovalix(
+        {"--drive-a=" + imagePath(), "--list", "--map=" + mapPath().string(), "-q", "A:*.TXT"}, dir_.path(), setup);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "trovalix: " + mapPath().string() + ": cannot write the disk map: File too large\n");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_.path())) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"coco.dsk"});
+}
+
 struct MapError {
     const char* name;
     std::function<std::vector<std::string>(const fs::path& dir)> settings;

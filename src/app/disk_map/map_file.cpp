@@ -8,13 +8,12 @@
 #include <cstring>
 #include <filesystem>
 
+#include "pc/host/temporary_files.h"
 #include "pc/host/unique_fd.h"
 
 namespace app {
 
 namespace {
-
-constexpr int temporaryAttempts = 100;
 
 std::string folderOf(const std::string& path)
 {
@@ -62,30 +61,20 @@ bool writeMapFile(const std::string& path, const std::string& content, std::stri
 {
     const pc::UniqueFd folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0) return failed(path, std::strerror(errno), error);
-    const std::string name = nameOf(path);
+    // Known to the signal handler, which removes it if the run is ended now.
     std::string temporary;
-    pc::UniqueFd file;
-    for (int attempt = 0; attempt < temporaryAttempts && file.get() < 0; ++attempt) {
-        temporary = "." + name + "." + std::to_string(::getpid()) + "." + std::to_string(attempt) + ".tmp";
-        file = pc::UniqueFd(
-            ::openat(folder.get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-        if (file.get() < 0 && errno != EEXIST) return failed(path, std::strerror(errno), error);
-    }
-    if (file.get() < 0) return failed(path, "no temporary name was free", error);
+    pc::UniqueFd file(pc::createTemporaryFile(folder.get(), 0666, temporary));
+    if (file.get() < 0) return failed(path, std::strerror(errno), error);
     const bool whole = writeAll(file.get(), content);
-    const int writeErrno = errno;
+    int problem = errno;
     const bool closed = ::close(file.release()) == 0;
-    if (!whole || !closed) {
-        ::unlinkat(folder.get(), temporary.c_str(), 0);
-        return failed(path, std::strerror(whole ? errno : writeErrno), error);
-    }
+    if (whole && !closed) problem = errno;
     // A rename replaces a link at the name itself, never what it points to.
-    if (::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0) {
-        const int renameErrno = errno;
-        ::unlinkat(folder.get(), temporary.c_str(), 0);
-        return failed(path, std::strerror(renameErrno), error);
-    }
-    return true;
+    const bool placed =
+        whole && closed && ::renameat(folder.get(), temporary.c_str(), folder.get(), nameOf(path).c_str()) == 0;
+    if (whole && closed && !placed) problem = errno;
+    pc::forgetTemporaryFile(folder.get(), temporary, !placed);
+    return placed || failed(path, std::strerror(problem), error);
 }
 
 }  // namespace app
