@@ -348,6 +348,7 @@ bool applyBreakAtImage(Settings& settings, const std::string& value, std::string
     settings.batch.breakAtImage = static_cast<uint32_t>(image);
     return true;
 }
+
 bool applyMap(Settings& settings, const std::string& value, std::string& error)
 {
     if (!app::checkMapTarget(value, error)) return false;
