@@ -5,6 +5,8 @@
 
 namespace {
 
+constexpr uint8_t noSectorsUsed = 0xC0;
+
 uint8_t terminalValue(const uint8_t* chain)
 {
     int place = 0;
@@ -18,6 +20,9 @@ int entryIsDamaged(const uint8_t* chain, uint16_t lastSectorBytes)
 {
     if (isGranule(chain[0]) == 0 || chainIsEnded(chain) == 0) return 1;
     // A value that is neither a granule nor C0h-C9h would end the file short.
-    if (isTerminalValue(terminalValue(chain)) == 0) return 1;
+    const uint8_t terminal = terminalValue(chain);
+    if (isTerminalValue(terminal) == 0) return 1;
+    // No sector in use cannot hold the bytes the entry claims for its last one.
+    if (terminal == noSectorsUsed && lastSectorBytes != 0) return 1;
     return lastSectorBytes > sectorBytes ? 1 : 0;
 }

@@ -55,6 +55,7 @@ struct RunState {
     char targetName[targetNameSize] = {};
     bool somethingFailed = false;
     bool somethingMatched = false;
+    bool entrySeen = false;
 };
 
 void readOptions(RunState& run, int16_t argc, char** argv)
@@ -106,12 +107,13 @@ void installBreakHandler()
     platform::exitProgram(run.somethingFailed ? statusFailed : statusCopied);
 }
 
-// A request that copied nothing is not a success.
+// A request that copied nothing is not a success; the listing of a disk
+// with no files on it is.
 [[noreturn]] void endWalk(RunState& run)
 {
     platform::print("\n");
     if (run.settings.listOnly) printFreeGranules();
-    if (!run.somethingMatched) {
+    if (!run.somethingMatched && !(run.settings.listOnly && !run.entrySeen)) {
         platform::print("\nNo file matching %s found!\n\a", run.sourceSpec);
         run.somethingFailed = true;
     }
@@ -147,6 +149,7 @@ EntryOutcome handleEntry(RunState& run, const uint8_t* entry)
     if (entry[entryName] == entryUnused) return EntryOutcome::next;
     if (entry[entryName] == directoryEnd) return EntryOutcome::endOfDirectory;
 
+    run.entrySeen = true;
     decodeDirEntry(entry, run.entry);
     std::snprintf(run.cocoName, sizeof run.cocoName, "%c:%s.%s", run.sourceSpec[0], run.entry.name,
                   run.entry.extension);

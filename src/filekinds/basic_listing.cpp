@@ -66,23 +66,18 @@ ListingEnd listBasicProgram(std::span<const uint8_t> file, KindSink& sink)
         listed.problem = ListingProblem::noHeader;
         return listed;
     }
-    listed.headerLength = bigEndian(file, 1);
     const std::span<const uint8_t> program = file.subspan(headerBytes);
-    bool previousLink = false;
-    uint16_t linkBefore = 0;
     size_t at = 0;
     for (;;) {
         if (at + 2 > program.size()) {
             listed.problem = ListingProblem::cutShort;
             return listed;
         }
-        const uint16_t link = bigEndian(program, at);
-        if (link == 0) break;
+        if (bigEndian(program, at) == 0) return listed;
         if (at + 4 > program.size()) {
             listed.problem = ListingProblem::cutShort;
             return listed;
         }
-        const size_t lineStart = at;
         listed.lineSeen = true;
         listed.inLine = true;
         listed.lineNumber = bigEndian(program, at + 2);
@@ -100,18 +95,5 @@ ListingEnd listBasicProgram(std::span<const uint8_t> file, KindSink& sink)
         }
         listed.inLine = false;
         ++at;
-        const auto lineBytes = static_cast<uint16_t>(at - lineStart);
-        if (previousLink && static_cast<uint16_t>(link - linkBefore) != lineBytes &&
-            listed.problem == ListingProblem::none) {
-            listed.problem = ListingProblem::linkLies;
-            listed.badLinkLine = listed.lineNumber;
-        }
-        previousLink = true;
-        linkBefore = link;
     }
-    listed.programLength = static_cast<int32_t>(at + 2);
-    if (listed.problem == ListingProblem::none && listed.programLength != listed.headerLength) {
-        listed.problem = ListingProblem::lengthLies;
-    }
-    return listed;
 }

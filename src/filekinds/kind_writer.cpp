@@ -25,13 +25,6 @@ void reportDamagedProgram(const char* cocoName, const ListingEnd& listed)
         else
             std::snprintf(reason, sizeof reason, "cut short after line %u, listed up to there", line);
         break;
-    case ListingProblem::linkLies:
-        std::snprintf(reason, sizeof reason, "the link of line %u points elsewhere", unsigned{listed.badLinkLine});
-        break;
-    case ListingProblem::lengthLies:
-        std::snprintf(reason, sizeof reason, "its header gives %ld bytes, the program holds %ld",
-                      long{listed.headerLength}, long{listed.programLength});
-        break;
     case ListingProblem::none:
     case ListingProblem::stopped: break;
     }

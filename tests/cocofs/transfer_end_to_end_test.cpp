@@ -170,6 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"firstGranuleFFh", [](testdisk::CocoDiskBuilder& d) { d.setEntryByte(1, 13, 0xFF); }},
         DamageCase{"tenSectorsInTheLastGranule", [](testdisk::CocoDiskBuilder& d) { d.setGranuleTableByte(10, 0xCA); }},
         DamageCase{"sectorCountWithBitFiveSet", [](testdisk::CocoDiskBuilder& d) { d.setGranuleTableByte(10, 0xE2); }},
+        DamageCase{"noSectorsUsedWithBytesInTheLastOne",
+                   [](testdisk::CocoDiskBuilder& d) { d.setGranuleTableByte(10, 0xC0); }},
         DamageCase{"lastSectorBytesAbove256",
                    [](testdisk::CocoDiskBuilder& d) {
                        d.setEntryByte(1, 14, 0x01);

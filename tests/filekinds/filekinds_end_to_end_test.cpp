@@ -304,10 +304,6 @@ INSTANTIATE_TEST_SUITE_P(, DamagedPrograms,
                                                           "cut short after line 20, listed up to there"},
                                            DamagedProgram{
                                                "headerOnly", {0xFF, 0x00, 0x00}, "", "cut short before its first line"},
-                                           DamagedProgram{"lengthLies", changed(twoLines, 2, 99), "10 PRINT\n20 END\n",
-                                                          "its header gives 99 bytes, the program holds 14"},
-                                           DamagedProgram{"linkLies", changed(twoLines, 10, 0x77), "10 PRINT\n20 END\n",
-                                                          "the link of line 20 points elsewhere"},
                                            DamagedProgram{"noHeaderIsKeptAsStored", bytes("10 PRINT\n"), "10 PRINT\n",
                                                           "no program header, copied as stored"},
                                            DamagedProgram{"tooShortForAHeader",
@@ -315,6 +311,29 @@ INSTANTIATE_TEST_SUITE_P(, DamagedPrograms,
                                                           std::string("\xFF\0", 2),
                                                           "no program header, copied as stored"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Disk BASIC's LOAD reads to the end of the file and relinks the lines, so
+// links and the header's length that disagree with the lines do not keep
+// a program from loading whole.
+class ProgramsLoadBasicTakesWhole : public FileKinds,
+                                    public ::testing::WithParamInterface<std::pair<const char*, Bytes>> {};
+
+TEST_P(ProgramsLoadBasicTakesWhole, areListedWithoutADamageMark)
+{
+    testdisk::CocoDiskBuilder disk;
+    disk.addFile("PROG", "BAS", GetParam().second, {}, basicType, binaryFlag);
+    BinaryRun r = run(disk, {"--files=auto"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, banner + copyingLine("PROG.BAS", static_cast<long>(GetParam().second.size())) + "\n");
+    EXPECT_EQ(outputFiles(), (Files{{"PROG.BAS", bytes("10 PRINT\n20 END\n")}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(, ProgramsLoadBasicTakesWhole,
+                         ::testing::Values(std::pair{"headerLengthDiffers", changed(twoLines, 2, 99)},
+                                           std::pair{"aLinkPointsElsewhere", changed(twoLines, 10, 0x77)},
+                                           std::pair{"linksOfAnotherLoadAddress",
+                                                     changed(changed(twoLines, 3, 0x3E), 9, 0x3E)}),
+                         [](const auto& info) { return std::string(info.param.first); });
 
 TEST_F(FileKinds, aFunctionPrefixAtTheEndOfALineIsNoToken)
 {
@@ -387,6 +406,23 @@ TEST_F(Listing, marksDamagedEntriesWithTheCopysMessageAndStatus)
                   "\nDamaged directory entry A:WIDE.DAT skipped!\n\a"
                   "\n64 free granules\n");
     EXPECT_TRUE(outputFiles().empty());
+}
+
+TEST_F(Listing, ofADiskWithNoFilesIsItsFreeLineAndASuccess)
+{
+    testdisk::CocoDiskBuilder disk;
+    BinaryRun r = run(disk, {"--list"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, banner + "\n68 free granules\n");
+}
+
+TEST_F(Listing, thatMatchesNoneOfTheDisksFilesSaysSo)
+{
+    testdisk::CocoDiskBuilder disk;
+    disk.addFile("HELLO", "BAS", bytes("10 END\r"), {}, basicType, asciiFlag);
+    BinaryRun r = run(disk, {"--list"}, {"A:*.TXT"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, banner + "\n67 free granules\n\nNo file matching A:*.TXT found!\n\a");
 }
 
 TEST_F(Listing, takesTheSourcePatternAndShowsNamesWithSafeGlyphs)

@@ -12,9 +12,9 @@
 #include "screen/cells.h"
 #include "screen/cursor.h"
 #include "screen/opening_notice.h"
+#include "support/run_binary.h"
 #include "support/screen_log_reader.h"
 #include "support/screen_machine.h"
-#include "support/run_binary.h"
 
 namespace {
 

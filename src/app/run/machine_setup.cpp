@@ -1,6 +1,7 @@
 #include "machine_setup.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/disk_map/map_file.h"
 #include "pc/host/files/unique_fd.h"
 
 namespace app {
@@ -30,6 +32,22 @@ bool createScreenLog(const std::string& path, std::string& error)
     if (file.get() >= 0) return true;
     error = "--screen-log=" + path + ": cannot create the file: " + std::strerror(errno);
     return false;
+}
+
+// The map takes a plain file's place and never that of an image it reads.
+bool checkMapPlace(const Settings& settings, std::string& error)
+{
+    if (!checkMapTarget(settings.diskMap, error)) return false;
+    struct stat status {};
+    if (::stat(settings.diskMap.c_str(), &status) != 0) return true;
+    const pc::FileIdentity target{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+    for (const std::optional<pc::FileIdentity>& image : settings.machine.imageFiles) {
+        if (image && *image == target) {
+            error = "--map=" + settings.diskMap + ": the file is a disk image of this run";
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -76,6 +94,7 @@ bool setUpMachine(Settings& settings, std::vector<std::string>& notes, std::stri
         const std::optional<std::string>& path = settings.imagePaths[drive];
         if (path && !loadDrive(config, drive, *path, settings.driveChoices[drive], notes, error)) return false;
     }
+    if (!settings.diskMap.empty() && !checkMapPlace(settings, error)) return false;
     for (const FolderMount& mount : settings.mounts) {
         if (!mountFolder(config, mount.letter, mount.folder, error)) return false;
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "app/disk_map/disk_map.h"
 #include "app/hints/startup_hints.h"
 #include "machine_setup.h"
 #include "pc/dos/break_state.h"
@@ -80,12 +81,14 @@ int runSingle(Settings settings)
     pc::KeySource& keyboard = imageOnStandardInput(settings) ? static_cast<pc::KeySource&>(noKeys) : hostKeyboard;
     settings.machine.presenter.hostTerminal = true;
     CopyReport report;
+    const DiskMapRequest map{settings.diskMap, settings.imagePaths[0].value_or(""),
+                             settings.diskMap.empty() ? std::nullopt : settings.machine.floppies[0]};
     try {
         pc::Machine machine(std::move(settings.machine), console, keyboard, console);
         const int status = machine.run(programEntry(settings.program, &report), tail);
         const std::string hint = textCopyHint(settings.program, report);
         if (!hint.empty()) std::fprintf(stderr, "%s\n", hint.c_str());
-        return withConsoleFailure(status, console);
+        return withDiskMap(withConsoleFailure(status, console), map);
     } catch (const std::exception& fault) {
         return startupError(std::string("the emulated PC stopped: ") + fault.what());
     }

@@ -67,6 +67,27 @@ bool applyHdbOffset(Settings& settings, int drive, const std::string& value, std
 bool applyHdbOffsetA(Settings& s, const std::string& v, std::string& e) { return applyHdbOffset(s, 0, v, e); }
 bool applyHdbOffsetB(Settings& s, const std::string& v, std::string& e) { return applyHdbOffset(s, 1, v, e); }
 
+// TRACKSxSIDES, such as 40x2.
+bool applyGeometry(Settings& settings, int drive, const std::string& value, std::string& error)
+{
+    const size_t x = value.find_first_of("xX");
+    long tracks = 0;
+    long sides = 0;
+    if (x == std::string::npos || !parseNumber(std::string_view(value).substr(0, x), 10, tracks) ||
+        !parseNumber(std::string_view(value).substr(x + 1), 10, sides) || tracks < 1 || tracks > 256 || sides < 1 ||
+        sides > 2) {
+        error = std::string("--geometry-") + static_cast<char>('a' + drive) + "=" + value +
+            ": expected TRACKSxSIDES, 1 to 256 tracks on 1 or 2 sides, such as 40x2";
+        return false;
+    }
+    settings.driveChoices[static_cast<size_t>(drive)].geometry =
+        pc::DiskShape{static_cast<unsigned>(tracks), static_cast<unsigned>(sides)};
+    return true;
+}
+
+bool applyGeometryA(Settings& s, const std::string& v, std::string& e) { return applyGeometry(s, 0, v, e); }
+bool applyGeometryB(Settings& s, const std::string& v, std::string& e) { return applyGeometry(s, 1, v, e); }
+
 bool applyMount(Settings& settings, const std::string& value, std::string& error)
 {
     if (value.size() < 3 || value[1] != ':' || !std::isalpha(static_cast<unsigned char>(value[0]))) {
@@ -284,6 +305,17 @@ bool applyBreakAtImage(Settings& settings, const std::string& value, std::string
     settings.batch.breakAtImage = static_cast<uint32_t>(image);
     return true;
 }
+
+bool applyMap(Settings& settings, const std::string& value, std::string& error)
+{
+    if (value.empty()) {
+        error = "--map needs a file, such as disk.svg";
+        return false;
+    }
+    settings.diskMap = value;
+    return true;
+}
+
 bool applyHelp(Settings& s, const std::string&, std::string&) { return s.showHelp = true; }
 bool applyVersion(Settings& s, const std::string&, std::string&) { return s.showVersion = true; }
 
@@ -299,6 +331,11 @@ const SettingRow rows[] = {
      "HDB-DOS drive 0 of the image in A: starts at this 256-byte sector (found from the image when not given)",
      applyHdbOffsetA},
     {"hdb-offset-b", "SECTORS", "the same for B:", applyHdbOffsetB},
+    {"geometry-a", "TRACKSxSIDES",
+     "read the image in A:, a sector dump without a header, as this many tracks on 1 or 2 sides, such as 40x2 "
+     "(found from its size and track 17 when not given)",
+     applyGeometryA},
+    {"geometry-b", "TRACKSxSIDES", "the same for B:", applyGeometryB},
     {"mount", "D:DIR", "host folder DIR as DOS drive D: (C: is the working folder)", applyMount},
     {"current", "D:\\DIR", "current drive and directory (default C:\\)", applyCurrent},
     {"dos-version", "X.YY", "DOS version the machine reports (default 3.30)", applyDosVersion},
@@ -319,6 +356,10 @@ const SettingRow rows[] = {
      applyFiles},
     {"line-end", "lf|crlf", "the line end that --files=auto writes (default lf)", applyLineEnd},
     {"list", "", "list the matching entries in Disk BASIC's DIR columns instead of copying them", applyList},
+    {"map", "FILE.svg",
+     "after the run, draw the disk in drive A: into FILE.svg: each sector as read, the file that owns it, the damaged "
+     "files",
+     applyMap},
     {"no-clobber", "", "never replace a host file: an existing target is reported and skipped", applyNoClobber},
     {"stop-at-write", "N", "test aid: the process stops (SIGSTOP) before its N-th write to a host file",
      applyStopAtWrite},
@@ -372,10 +413,31 @@ bool checkVolumes(const Settings& settings, std::string& error)
         // A batch puts each image of its list in drive A: with these choices.
         const bool batchDrive = drive == 0 && !settings.batch.imageList.empty();
         const pc::DriveChoice& choice = settings.driveChoices[drive];
-        if (settings.imagePaths[drive] || batchDrive || (choice.volume == 0 && !choice.hdbOffsetSectors)) continue;
+        if (settings.imagePaths[drive] || batchDrive) continue;
         const char letter = static_cast<char>('a' + drive);
-        error = std::string("--volume-") + letter + " and --hdb-offset-" + letter +
-            " need an image in the drive (--drive-" + letter + ")";
+        if (choice.volume != 0 || choice.hdbOffsetSectors) {
+            error = std::string("--volume-") + letter + " and --hdb-offset-" + letter +
+                " need an image in the drive (--drive-" + letter + ")";
+            return false;
+        }
+        if (choice.geometry) {
+            error = std::string("--geometry-") + letter + " needs an image in the drive (--drive-" + letter + ")";
+            return false;
+        }
+    }
+    return true;
+}
+
+// The map is of drive A:'s disk, one file for one run.
+bool checkMap(const Settings& settings, std::string& error)
+{
+    if (settings.diskMap.empty()) return true;
+    if (!settings.batch.imageList.empty()) {
+        error = "--map cannot be given with --images: each image would draw over one file";
+        return false;
+    }
+    if (!settings.imagePaths[0]) {
+        error = "--map needs an image in drive A: (--drive-a)";
         return false;
     }
     return true;
@@ -405,7 +467,7 @@ bool checkStandardInput(const Settings& settings, std::string& error)
 bool checkSettings(const Settings& settings, std::string& error)
 {
     return checkVolumes(settings, error) && checkBatch(settings, error) && checkLineEnd(settings, error) &&
-        checkStandardInput(settings, error);
+        checkStandardInput(settings, error) && checkMap(settings, error);
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ struct Settings {
     std::vector<FolderMount> mounts;
     std::array<std::optional<std::string>, pc::DiskService::floppyDrives> imagePaths;
     std::array<pc::DriveChoice, pc::DiskService::floppyDrives> driveChoices;
+    std::string diskMap;  // --map: the picture of the disk in drive A: to leave after the run; empty: none
 };
 
 // One machine setting: `--name=value` or `--name value` (or just `--name`

@@ -89,7 +89,7 @@ TEST(Help, everyListedSettingIsAccepted)
         else if (row.name == "line-end")
             args = {name + "=crlf", "--files=auto"};
         else if (row.name.starts_with("drive-") || row.name.starts_with("volume-") ||
-                 row.name.starts_with("hdb-offset-")) {
+                 row.name.starts_with("hdb-offset-") || row.name.starts_with("geometry-") || row.name == "map") {
             continue;  // images have tests of their own
         } else if (row.name == "images")
             args = {name + "=list", "--into=" + dir.path().string()};

@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "image_file.h"
+#include "image_file_bytes.h"
 #include "pc/host/files/unique_fd.h"
 #include "pc/images/formats/hdb_image.h"
+#include "pc/images/formats/headerless_geometry.h"
 #include "pc/images/formats/image_format.h"
 #include "pc/images/formats/rsdos_directory_check.h"
 #include "pc/images/formats/sector_dump.h"
@@ -98,6 +100,34 @@ std::optional<FloppyDisk> doubleSidedVolume(const OpenImage& image, int volume, 
     return disk;
 }
 
+// The largest sector dump a geometry given by hand can fit: 256 cylinders
+// of two sides, and a track over.
+constexpr size_t largestShapedDump = (256 * 2 + 1) * rsdosSectorsPerTrack * rsdosSectorBytes;
+
+std::optional<FloppyDisk> shapedVolume(int fd, const std::string& path, const DriveChoice& choice, std::string& note,
+                                       std::string& error)
+{
+    const ImageFileBytes file(fd, path, largestShapedDump, error);
+    if (!file.read()) return std::nullopt;
+    const std::span<const uint8_t> bytes = file.bytes();
+    const ImageFormat* format = detectImageFormat(bytes, path);
+    const std::string shape = geometryText(choice.geometry->tracks, choice.geometry->sides);
+    if (format == nullptr || format->name != "jvc" || bytes.size() % rsdosSectorBytes != 0) {
+        error = path + ": " + shape + " given by hand fit only a sector dump without a header, which this image is not";
+        return std::nullopt;
+    }
+    std::string problem;
+    std::optional<LoadedImage> loaded = loadHeaderlessDump(bytes, choice.geometry, problem);
+    if (!loaded) {
+        error = path + ": " + problem;
+        return std::nullopt;
+    }
+    if (!loaded->note.empty()) note = path + ": " + loaded->note;
+    std::optional<FloppyDisk> disk = floppyVolume(std::move(loaded->disk), choice.volume, problem);
+    if (!disk) error = path + ": " + problem;
+    return disk;
+}
+
 // 322,560 bytes are 35 tracks on two sides or two HDB-DOS drives; the one
 // whose track 17 holds more directories is taken, the extension breaks a tie.
 std::optional<FloppyDisk> twoVolumeImage(const OpenImage& image, const HdbLayout& layout, int volume, std::string& note,
@@ -154,6 +184,13 @@ std::optional<FloppyDisk> loadDriveImage(const std::string& given, const DriveCh
         return std::nullopt;
     }
     identity = FileIdentity{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+    if (choice.geometry) {
+        if (choice.hdbOffsetSectors) {
+            error = path + ": a geometry and an HDB-DOS offset cannot both be given";
+            return std::nullopt;
+        }
+        return shapedVolume(file.get(), path, choice, note, error);
+    }
     if (!S_ISREG(status.st_mode)) {
         if (choice.hdbOffsetSectors) {
             error = path + ": HDB-DOS drives are read by position, which a pipe or device cannot give";

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pc/host/files/host_folder.h"
+#include "pc/images/formats/headerless_dump.h"
 #include "pc/images/model/floppy_disk.h"
 
 namespace pc {
@@ -11,10 +12,12 @@ namespace pc {
 // Which RS-DOS disk of an image a drive holds: on a double-sided floppy
 // image volume 1 is the back side; on an HDB-DOS image volume N is drive N,
 // its drives found from the size and content or starting at a sector given
-// by hand.
+// by hand. A sector dump without a header is read in the shape `geometry`
+// gives, when given, instead of the one its size and track 17 suggest.
 struct DriveChoice {
     int volume = 0;
     std::optional<uint64_t> hdbOffsetSectors;
+    std::optional<DiskShape> geometry;
 };
 
 // The image path that names standard input.

@@ -1,7 +1,5 @@
 #include "headerless_geometry.h"
 
-#include <array>
-
 #include "rsdos_directory_check.h"
 
 namespace pc {
@@ -10,33 +8,29 @@ namespace {
 
 constexpr size_t trackBytes = rsdosSectorBytes * rsdosSectorsPerTrack;
 
-// Track counts a CoCo drive had; a side of any other count is no drive's.
-constexpr std::array driveTracks{35u, 40u, 80u};
-
 bool isDriveTracks(unsigned tracks)
 {
-    for (unsigned t : driveTracks) {
+    for (unsigned t : driveTrackCounts) {
         if (t == tracks) return true;
     }
     return false;
 }
 
-// Track 17 of side 0 holds what Disk BASIC writes there; a blank or zeroed
-// track does not.
-bool soundDirectoryTrack(std::span<const uint8_t> data, unsigned tracks, unsigned sides)
+// What track 17 of side 0 holds when the image is read in this geometry.
+int directoryEvidenceAt(std::span<const uint8_t> data, unsigned tracks, unsigned sides)
 {
     const size_t start =
         (rsdosDirectoryTrack * sides * rsdosSectorsPerTrack + rsdosDirectoryFirstSector - 1) * rsdosSectorBytes;
-    return holdsRsdosDirectory(data.subspan(start, rsdosDirectorySectors * rsdosSectorBytes),
-                               static_cast<int>(2 * (tracks - 1)));
-}
-
-std::string describe(unsigned tracks, unsigned sides)
-{
-    return std::to_string(tracks) + " tracks on " + (sides == 1 ? "one side" : "two sides");
+    return directoryEvidence(data.subspan(start, rsdosDirectorySectors * rsdosSectorBytes),
+                             static_cast<int>(2 * (tracks - 1)));
 }
 
 }  // namespace
+
+std::string geometryText(unsigned tracks, unsigned sides)
+{
+    return std::to_string(tracks) + " tracks on " + (sides == 1 ? "one side" : "two sides");
+}
 
 DumpGeometry headerlessGeometry(std::span<const uint8_t> data, unsigned trackCount)
 {
@@ -46,17 +40,17 @@ DumpGeometry headerlessGeometry(std::span<const uint8_t> data, unsigned trackCou
     if (!oneSide) return {trackCount / 2, 2, ""};
     if (data.size() < trackBytes * trackCount) return {trackCount, 1, ""};
 
-    const bool oneSideSound = soundDirectoryTrack(data, trackCount, 1);
-    const bool twoSidesSound = soundDirectoryTrack(data, trackCount / 2, 2);
-    const std::string sizeText = std::to_string(data.size()) + " bytes with no header fit " + describe(trackCount, 1) +
-        " or " + describe(trackCount / 2, 2) + "; read as ";
-    if (twoSidesSound && !oneSideSound) {
-        return {trackCount / 2, 2, sizeText + describe(trackCount / 2, 2) + ", whose track 17 holds the directory"};
+    const int asOneSide = directoryEvidenceAt(data, trackCount, 1);
+    const int asTwoSides = directoryEvidenceAt(data, trackCount / 2, 2);
+    const std::string sizeText = std::to_string(data.size()) + " bytes with no header fit " +
+        geometryText(trackCount, 1) + " or " + geometryText(trackCount / 2, 2) + "; read as ";
+    if (asTwoSides > asOneSide && asTwoSides > 0) {
+        return {trackCount / 2, 2, sizeText + geometryText(trackCount / 2, 2) + ", whose track 17 holds the directory"};
     }
-    if (oneSideSound && !twoSidesSound) {
-        return {trackCount, 1, sizeText + describe(trackCount, 1) + ", whose track 17 holds the directory"};
+    if (asOneSide > asTwoSides && asOneSide > 0) {
+        return {trackCount, 1, sizeText + geometryText(trackCount, 1) + ", whose track 17 holds the directory"};
     }
-    return {trackCount, 1, sizeText + describe(trackCount, 1) + ", the order the file holds the tracks in"};
+    return {trackCount, 1, sizeText + geometryText(trackCount, 1) + ", the order the file holds the tracks in"};
 }
 
 }  // namespace pc

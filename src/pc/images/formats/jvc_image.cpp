@@ -1,6 +1,6 @@
 #include "jvc_image.h"
 
-#include "headerless_geometry.h"
+#include "headerless_dump.h"
 #include "sector_dump.h"
 
 namespace pc {
@@ -13,7 +13,7 @@ namespace pc {
 //   4  attribute flag     (default 0; non-zero: a status byte before each
 //      sector, bit 3 CRC error, bit 4 not found, bit 5 deleted data)
 // Bytes 5 on are not used. A raw dump is a JVC image with no header; its
-// size gives its sides (see headerless_geometry.h).
+// size gives its sides (see headerless_dump.h).
 // Attribute bytes make the records 257 bytes long, which breaks the size
 // rule; such a header is as long as what whole tracks leave over.
 namespace {
@@ -74,6 +74,7 @@ std::optional<LoadedImage> loadJvc(std::span<const uint8_t> image, std::string& 
     if (!error.empty()) return std::nullopt;
 
     const std::span<const uint8_t> data = image.subspan(length);
+    if (length == 0) return loadHeaderlessDump(data, std::nullopt, error);
     const size_t trackBytes = layout.trackBytes();
     const size_t trackCount = data.size() / trackBytes;
     // A cut-off track would hand the program sectors that were never read
@@ -87,10 +88,7 @@ std::optional<LoadedImage> loadJvc(std::span<const uint8_t> image, std::string& 
         error = "more than " + std::to_string(cylinderLimit) + " cylinders";
         return std::nullopt;
     }
-    if (length != 0) return readSectorDump(layout, data, trackCount);
-    DumpGeometry geometry = headerlessGeometry(data, static_cast<unsigned>(trackCount));
-    layout.sides = geometry.sides;
-    return LoadedImage(readSectorDump(layout, data, trackCount), std::move(geometry.note));
+    return readSectorDump(layout, data, trackCount);
 }
 
 }  // namespace pc

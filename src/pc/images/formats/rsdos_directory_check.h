@@ -13,9 +13,15 @@ constexpr size_t rsdosSectorsPerTrack = 18;
 constexpr size_t rsdosDirectoryTrack = 17;
 constexpr size_t rsdosDirectoryFirstSector = 2;
 
-// True when `sectors` (sectors 2 to 11 of a track 17) hold a sound granule
-// table for `granules` granules, written as Disk BASIC writes it (zero after
-// the last granule), and a directory whose entries fit it.
+// How much `sectors` (sectors 2 to 11 of a track 17) look like a granule
+// table for `granules` granules and a directory that fits it: a point for
+// each granule value and entry field a sound disk could hold, one off for
+// each it could not. An erased track scores 0, a table and directory
+// written by Disk BASIC more than 0 even with a stray byte or a damaged
+// entry, noise and zeros less.
+int directoryEvidence(std::span<const uint8_t> sectors, int granules);
+
+// True when the evidence is for a directory.
 bool holdsRsdosDirectory(std::span<const uint8_t> sectors, int granules);
 
 }  // namespace pc

@@ -27,6 +27,7 @@ struct Sector {
     uint8_t readStatus = sector_status::good;
     bool singleDensity = false;  // recorded in FM, not MFM
     std::vector<uint8_t> data;   // whole when readStatus is good
+    int revolution = -1;         // a capture's revolution (from 0) the data was taken from; -1 unknown or none
 };
 
 // Only the sectors a controller can find: one whose ID field is unreadable is

@@ -13,8 +13,8 @@
 #include "pc/host/terminal/screen_presenter.h"
 #include "pc/host/terminal/terminal_drawing.h"
 #include "pc/memory/memory.h"
-#include "support/screen_log_reader.h"
 #include "support/run_binary.h"
+#include "support/screen_log_reader.h"
 
 namespace {
 

@@ -405,8 +405,9 @@ Bytes cut(Bytes image, size_t bytes)
 INSTANTIATE_TEST_SUITE_P(
     , MalformedImage,
     ::testing::Values(
-        MalformedCase{"truncatedRaw", "coco.dsk", [] { return cut(oneSide()[0], 256); },
-                      "malformed jvc image: the image ends inside track 34 (4352 of its 4608 bytes)"},
+        MalformedCase{"truncatedRawFarFromEveryDrivesSize", "coco.dsk",
+                      [] { return cut(testdisk::withTracks(oneSide()[0], 38), 256); },
+                      "malformed jvc image: the image ends inside track 37 (4352 of its 4608 bytes)"},
         MalformedCase{"truncatedJvc", "coco.dsk",
                       [] {
                           return cut(testdisk::writeJvc(oneSide(), jvcHeader({18, 1, 1, 1})), 512);

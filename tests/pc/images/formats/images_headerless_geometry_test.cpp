@@ -94,6 +94,67 @@ INSTANTIATE_TEST_SUITE_P(
         GeometryCase{"fortyTracksOneSide", [] { return cocoSide(40); }, 40, 1, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// What other tools write to track 17, and what wear does to it, leaves the
+// disk's geometry as it is.
+struct EvidenceCase {
+    const char* name;
+    void (*change)(testdisk::CocoDiskBuilder& disk);
+};
+
+void PrintTo(const EvidenceCase& c, std::ostream* os) { *os << c.name; }
+
+class DirectoryEvidence : public ::testing::TestWithParam<EvidenceCase> {};
+
+testdisk::CocoDiskBuilder changedDisk(int tracks, void (*change)(testdisk::CocoDiskBuilder&))
+{
+    testdisk::CocoDiskBuilder disk(tracks);
+    disk.addFile("HELLO", "BAS", Bytes(700, 'h'));
+    disk.addFile("DATA", "DAT", Bytes(3000, 0x5A), {40, 41});
+    change(disk);
+    return disk;
+}
+
+TEST_P(DirectoryEvidence, keepsFortyTracksOnTwoSides)
+{
+    for (const Bytes& back : {noise(40), testdisk::withTracks({}, 40)}) {
+        std::string error;
+        std::optional<pc::LoadedImage> loaded =
+            pc::loadImage(twoSidesHeaderless(changedDisk(40, GetParam().change).sectors(), back), "d.dsk", error);
+        ASSERT_TRUE(loaded) << error;
+        EXPECT_EQ(loaded->disk.heads(), 2) << loaded->note;
+    }
+}
+
+TEST_P(DirectoryEvidence, keepsEightyTracksOnOneSide)
+{
+    std::string error;
+    std::optional<pc::LoadedImage> loaded = pc::loadImage(changedDisk(80, GetParam().change).sectors(), "d.dsk", error);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(loaded->disk.heads(), 1);
+    EXPECT_NE(loaded->note.find("whose track 17 holds the directory"), std::string::npos) << loaded->note;
+}
+
+void fillTableTail(testdisk::CocoDiskBuilder& disk, uint8_t value)
+{
+    for (int g = disk.granules(); g < 256; ++g) disk.setGranuleTableByte(g, value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , DirectoryEvidence,
+    ::testing::Values(
+        EvidenceCase{"tableTailFFh", [](testdisk::CocoDiskBuilder& d) { fillTableTail(d, 0xFF); }},
+        EvidenceCase{"tableTailZero", [](testdisk::CocoDiskBuilder& d) { fillTableTail(d, 0x00); }},
+        EvidenceCase{"strayByteInTheTail", [](testdisk::CocoDiskBuilder& d) { d.setGranuleTableByte(200, 0x5A); }},
+        EvidenceCase{"strayValueForAFreeGranule",
+                     [](testdisk::CocoDiskBuilder& d) { d.setGranuleTableByte(60, 0x99); }},
+        EvidenceCase{"damagedEntry",
+                     [](testdisk::CocoDiskBuilder& d) {
+                         d.setEntryByte(1, 11, 9);
+                         d.setEntryByte(1, 14, 0x7F);
+                     }},
+        EvidenceCase{"brokenChain", [](testdisk::CocoDiskBuilder& d) { d.setGranuleTableByte(40, 0xEE); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(JvcHeader, leavesNoGeometryToGuess)
 {
     std::string error;

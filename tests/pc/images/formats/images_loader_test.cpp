@@ -398,8 +398,13 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"empty", [] { return Bytes{}; }, "d.dsk", "d.dsk: empty file, not a floppy image"},
         MalformedCase{"unknown", [] { return Bytes(300, 0xFF); }, "d.img",
                       "d.img: not a floppy image of a known format"},
-        MalformedCase{"jvcCutInsideATrack", [] { return cut(raw(), 4608 - 512); }, "d.dsk",
-                      "d.dsk: malformed jvc image: the image ends inside track 34 (512 of its 4608 bytes)"},
+        MalformedCase{"rawEndingInsideATrackFarFromEveryDrivesSize",
+                      [] {
+                          Bytes image = raw();
+                          image.resize(37 * 4608 + 512);
+                          return image;
+                      },
+                      "d.dsk", "d.dsk: malformed jvc image: the image ends inside track 37 (512 of its 4608 bytes)"},
         MalformedCase{"jvcCutInsideASectorWithAttributes",
                       [] {
                           return cut(testdisk::writeJvc(oneSide(), {{18, 1, 1, 1, 1}, {}}), 256);

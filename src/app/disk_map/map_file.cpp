@@ -1,0 +1,80 @@
+#include "map_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "pc/host/files/temporary_files.h"
+#include "pc/host/files/unique_fd.h"
+
+namespace app {
+
+namespace {
+
+std::string folderOf(const std::string& path)
+{
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
+std::string nameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+bool failed(const std::string& path, const std::string& why, std::string& error)
+{
+    error = path + ": cannot write the disk map: " + why;
+    return false;
+}
+
+bool writeAll(int fd, const std::string& content)
+{
+    size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t written = ::write(fd, content.data() + done, content.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        done += static_cast<size_t>(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool checkMapTarget(const std::string& path, std::string& error)
+{
+    if (path.empty() || nameOf(path).empty() || nameOf(path) == "." || nameOf(path) == "..") {
+        return failed(path, "a file name is needed", error);
+    }
+    struct stat status {};
+    if (::stat(folderOf(path).c_str(), &status) != 0) return failed(path, std::strerror(errno), error);
+    if (!S_ISDIR(status.st_mode)) return failed(path, std::string("not a folder: ") + folderOf(path), error);
+    if (::lstat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        return failed(path, S_ISLNK(status.st_mode) ? "a symbolic link is in the way" : "not a plain file", error);
+    }
+    return true;
+}
+
+bool writeMapFile(const std::string& path, const std::string& content, std::string& error)
+{
+    const pc::UniqueFd folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) return failed(path, std::strerror(errno), error);
+    // Known to the signal handler, which removes it if the run is ended now.
+    std::string temporary;
+    pc::UniqueFd file(pc::createTemporaryFile(folder.get(), 0666, temporary));
+    if (file.get() < 0) return failed(path, std::strerror(errno), error);
+    const bool whole = writeAll(file.get(), content);
+    int problem = errno;
+    const bool closed = ::close(file.release()) == 0;
+    if (whole && !closed) problem = errno;
+    // A rename replaces a link at the name itself, never what it points to.
+    const bool placed =
+        whole && closed && ::renameat(folder.get(), temporary.c_str(), folder.get(), nameOf(path).c_str()) == 0;
+    if (whole && closed && !placed) problem = errno;
+    pc::forgetTemporaryFile(folder.get(), temporary, !placed);
+    return placed || failed(path, std::strerror(problem), error);
+}
+
+}  // namespace app
