@@ -8,6 +8,7 @@
 #include "common/copy_settings.h"
 #include "driver/main_run.h"
 #include "driver/program_load.h"
+#include "os9/os9_run.h"
 #include "pc/batch/batch_run.h"
 #include "pc/dos/break_state.h"
 #include "pc/host/console.h"
@@ -51,6 +52,25 @@ int withConsoleFailure(int status, const pc::HostConsole& console)
     return status == 0 ? statusConsoleLost : status;
 }
 
+// A drive that holds an OS-9 disk is read by the host-side reader instead
+// of the program; empty when the program runs.
+std::optional<int> os9Status(const pc::Settings& settings)
+{
+    using FileSystem = pc::ProgramChoices::FileSystem;
+    os9::RunChoices choices;
+    choices.fileSystem = settings.program.fileSystem == FileSystem::os9 ? os9::RunChoices::FileSystem::os9
+        : settings.program.fileSystem == FileSystem::rsdos              ? os9::RunChoices::FileSystem::rsdos
+                                                                        : os9::RunChoices::FileSystem::automatic;
+    choices.fileSystemGiven = settings.program.fileSystemGiven;
+    choices.textLineEnds = settings.program.files == pc::ProgramChoices::Files::automatic;
+    choices.crlf = settings.program.lineEnd == pc::ProgramChoices::LineEnd::crlf;
+    choices.list = settings.program.list;
+    choices.noClobber = settings.machine.noClobber;
+    choices.stopAtWrite = settings.machine.stopAtHostWrite;
+    const os9::RunDrives drives{settings.machine.floppies, settings.machine.imageFiles, settings.machine.drives};
+    return os9::runOnOs9Disk(drives, settings.dosArguments, choices);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -84,6 +104,7 @@ int main(int argc, char** argv)
     for (const std::string& hint : pc::dosArgumentHints(settings.machine.drives, pc::splitCommandTail(tail))) {
         std::fprintf(stderr, "%s\n", hint.c_str());
     }
+    if (const std::optional<int> status = os9Status(settings)) return *status;
 
     pc::BreakState::installHostSignal();
     pc::installTerminalRestoreOnSignals();

@@ -13,6 +13,7 @@
 
 #include "hdb_image.h"
 #include "image_format.h"
+#include "os9_partition.h"
 #include "pc/host/unique_fd.h"
 #include "rsdos_directory_check.h"
 #include "sector_dump.h"
@@ -150,13 +151,19 @@ std::optional<FloppyDisk> loadDriveImage(const std::string& path, const DriveCho
     }
     identity = FileIdentity{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
     if (!S_ISREG(status.st_mode)) {
-        if (choice.hdbOffsetSectors) {
-            error = path + ": HDB-DOS drives are read by position, which a pipe or device cannot give";
+        if (choice.hdbOffsetSectors || choice.os9Partition) {
+            error = path + ": HDB-DOS drives and partitions are read by position, which a pipe or device cannot give";
             return std::nullopt;
         }
         return floppyImageVolume(file.get(), path, choice.volume, note, error);
     }
     const OpenImage image{path, file.get(), static_cast<uint64_t>(status.st_size)};
+    if (choice.os9Partition) {
+        std::string problem;
+        std::optional<FloppyDisk> disk = readOs9Partition(image.fd, image.size, problem);
+        if (!disk) error = path + ": " + problem;
+        return disk;
+    }
     if (choice.hdbOffsetSectors) {
         const uint64_t offset = *choice.hdbOffsetSectors;
         if (offset >= image.size / hdbSectorBytes) {

@@ -11,10 +11,11 @@ namespace pc {
 // Which RS-DOS disk of an image a drive holds: on a double-sided floppy
 // image volume 1 is the back side; on an HDB-DOS image volume N is drive N,
 // its drives found from the size and content or starting at a sector given
-// by hand.
+// by hand; or the OS-9 partition that starts the image.
 struct DriveChoice {
     int volume = 0;
     std::optional<uint64_t> hdbOffsetSectors;
+    bool os9Partition = false;  // the OS-9 partition at the start of the image, not an RS-DOS disk
 };
 
 // Loads the disk a drive sees from the image file `path`, opened once: an

@@ -40,10 +40,14 @@ bool applyDriveB(Settings& s, const std::string& v, std::string&) { return apply
 
 bool applyVolume(Settings& settings, int drive, const std::string& value, std::string& error)
 {
+    if (value == "os9") {
+        settings.driveChoices[static_cast<size_t>(drive)].os9Partition = true;
+        return true;
+    }
     long volume = 0;
     if (!parseNumber(value, 10, volume) || volume < 0 || volume > 255) {
         error = std::string("--volume-") + static_cast<char>('a' + drive) + "=" + value +
-            ": expected a volume from 0 to 255 (a side of a floppy image, a drive of an HDB-DOS image)";
+            ": expected a volume from 0 to 255 (a side of a floppy image, a drive of an HDB-DOS image) or os9";
         return false;
     }
     settings.driveChoices[static_cast<size_t>(drive)].volume = static_cast<int>(volume);
@@ -76,7 +80,8 @@ bool loadImages(Settings& settings, std::string& error)
             // A batch puts each image of its list in drive A: with these choices.
             const bool batchDrive = drive == 0 && !settings.batch.imageList.empty();
             if (!batchDrive &&
-                (settings.driveChoices[drive].volume != 0 || settings.driveChoices[drive].hdbOffsetSectors)) {
+                (settings.driveChoices[drive].volume != 0 || settings.driveChoices[drive].hdbOffsetSectors ||
+                 settings.driveChoices[drive].os9Partition)) {
                 error = std::string("--volume-") + static_cast<char>('a' + drive) + " and --hdb-offset-" +
                     static_cast<char>('a' + drive) + " need an image in the drive (--drive-" +
                     static_cast<char>('a' + drive) + ")";
@@ -263,6 +268,23 @@ bool applyLineEnd(Settings& settings, const std::string& value, std::string& err
     return true;
 }
 
+bool applyFileSystem(Settings& settings, const std::string& value, std::string& error)
+{
+    using FileSystem = ProgramChoices::FileSystem;
+    if (value == "auto") {
+        settings.program.fileSystem = FileSystem::automatic;
+    } else if (value == "rsdos") {
+        settings.program.fileSystem = FileSystem::rsdos;
+    } else if (value == "os9") {
+        settings.program.fileSystem = FileSystem::os9;
+    } else {
+        error = "--filesystem=" + value + ": expected rsdos, os9 or auto";
+        return false;
+    }
+    settings.program.fileSystemGiven = true;
+    return true;
+}
+
 bool applyList(Settings& s, const std::string&, std::string&) { return s.program.list = true; }
 
 bool applyStopAtWrite(Settings& settings, const std::string& value, std::string& error)
@@ -327,7 +349,7 @@ const SettingRow rows[] = {
     {"drive-b", "IMAGE", "floppy or HDB-DOS hard-disk image in drive B:", applyDriveB},
     {"volume-a", "N",
      "which RS-DOS disk of the image in A: the drive holds: 1 the back side of a floppy, N drive N of an HDB-DOS image "
-     "(default 0)",
+     "(default 0); os9 the OS-9 partition at the start of an HDB-DOS image",
      applyVolumeA},
     {"volume-b", "N", "the same for B:", applyVolumeB},
     {"hdb-offset-a", "SECTORS",
@@ -353,6 +375,10 @@ const SettingRow rows[] = {
      "auto per file, ASCII files as host text, BASIC programs as listings, the rest exact",
      applyFiles},
     {"line-end", "lf|crlf", "the line end that --files=auto writes (default lf)", applyLineEnd},
+    {"filesystem", "rsdos|os9|auto",
+     "the file system of the source disk: auto (default) OS-9 when track 17 holds no RS-DOS directory and LSN 0 is "
+     "sound; OS-9 disks are copied with their folders by the host",
+     applyFileSystem},
     {"list", "", "list the matching entries in Disk BASIC's DIR columns instead of copying them", applyList},
     {"no-clobber", "", "never replace a host file: an existing target is reported and skipped", applyNoClobber},
     {"stop-at-write", "N", "test aid: the process stops (SIGSTOP) before its N-th write to a host file",

@@ -18,6 +18,11 @@ struct ProgramChoices {
     Files files = Files::dos;
     LineEnd lineEnd = LineEnd::lf;
     bool list = false;
+    // Which file system a disk is read as (--filesystem); given: the one
+    // found or forced is always told.
+    enum class FileSystem { automatic, rsdos, os9 };
+    FileSystem fileSystem = FileSystem::automatic;
+    bool fileSystemGiven = false;
 };
 
 // A collection of images run one machine each (`--images`).

@@ -1,0 +1,39 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc/dos/dos_drives.h"
+#include "pc/images/floppy_disk.h"
+
+namespace os9 {
+
+// What the host command line chose for a run that may meet an OS-9 disk.
+struct RunChoices {
+    enum class FileSystem { automatic, rsdos, os9 };
+    FileSystem fileSystem = FileSystem::automatic;
+    bool fileSystemGiven = false;  // --filesystem on the command line: the choice is always told
+    bool textLineEnds = false;     // --files=auto
+    bool crlf = false;             // --line-end=crlf
+    bool list = false;
+    bool noClobber = false;
+    uint32_t stopAtWrite = 0;  // test aid: SIGSTOP before that host write; 0 never
+};
+
+// The floppy drives and folders of the run.
+struct RunDrives {
+    const std::array<std::optional<pc::FloppyDisk>, 2>& floppies;
+    const std::array<std::optional<pc::FileIdentity>, 2>& images;
+    const pc::DosDrives& drives;
+};
+
+// When the source drive of the DOS arguments holds an OS-9 disk (or one is
+// forced), copies or lists it and gives the run's status; SIGINT stops it
+// with 130 as a Ctrl-C, the terminating signals as in any run. Empty when
+// the program is to run as always.
+std::optional<int> runOnOs9Disk(const RunDrives& drives, const std::vector<std::string>& dosArguments,
+                                const RunChoices& choices);
+
+}  // namespace os9
