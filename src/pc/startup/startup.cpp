@@ -47,7 +47,7 @@ bool applyVolume(Settings& settings, int drive, const std::string& value, std::s
     long volume = 0;
     if (!parseNumber(value, 10, volume) || volume < 0 || volume > 255) {
         error = std::string("--volume-") + static_cast<char>('a' + drive) + "=" + value +
-            ": expected a volume from 0 to 255 (a side of a floppy image, a drive of an HDB-DOS image) or os9";
+            ": expected a volume from 0 to 255 (a side of a floppy image, a drive of an HDB-DOS image)";
         return false;
     }
     settings.driveChoices[static_cast<size_t>(drive)].volume = static_cast<int>(volume);
