@@ -307,6 +307,7 @@ TEST_F(Os9Runs, anUnreadableSectorSkipsItsFileOnly)
 TEST_F(Os9Runs, hostileNamesWriteNothingOutsideTheDestination)
 {
     Os9DiskBuilder disk;
+    disk.setVolumeName("\x1B]0;x\x07");
     const uint32_t file = disk.addFile(disk.root(), "fine", text("ok"));
     const std::vector<std::vector<uint8_t>> hostile = {{'.', '.', '/', 'e', 'v', 'i', 'l' | 0x80},
                                                        {'.', '.' | 0x80},
@@ -318,7 +319,7 @@ TEST_F(Os9Runs, hostileNamesWriteNothingOutsideTheDestination)
     EXPECT_EQ(r.status, 2) << r.out;
     EXPECT_EQ(filesBelow(dir_.path()).count("evil"), 0u);
     EXPECT_EQ(filesBelow(out()), (Files{{"fine", text("ok")}}));
-    for (char c : r.out) EXPECT_FALSE(c == 0x1B || c == 0x07) << r.out;
+    for (char c : r.out + r.err) EXPECT_FALSE(c == 0x1B || c == 0x07) << r.out << r.err;
     EXPECT_NE(r.out.find("A:/a\\x1B[2J skipped: a name with a control byte"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("A:/../evil skipped: a name with a slash"), std::string::npos) << r.out;
 }

@@ -11,6 +11,7 @@
 #include "os9_arguments.h"
 #include "os9_copy.h"
 #include "os9_listing.h"
+#include "os9_names.h"
 #include "pc/host/host_terminal.h"
 
 namespace os9 {
@@ -73,7 +74,7 @@ std::optional<Volume> os9VolumeOf(const pc::FloppyDisk& disk, const std::string&
     if (found == FileSystem::os9) {
         std::optional<Volume> volume = openVolume(disk, problem);
         if (volume) {
-            note(drive + " holds an OS-9 disk \"" + volume->id.volumeName + "\" of " +
+            note(drive + " holds an OS-9 disk \"" + printable(volume->id.volumeName) + "\" of " +
                  std::to_string(volume->id.totalSectors) + " sectors");
             return volume;
         }
