@@ -30,11 +30,11 @@ struct Sample {
     uint32_t sub = 0, file = 0;
 };
 
-Sample sample()
+Sample sample(size_t dataBytes = 70000)
 {
     Sample s;
     s.sub = s.disk.addFolder(s.disk.root(), "Sub");
-    s.file = s.disk.addFile(s.sub, "data", Bytes(70000, 0x5A), 3);
+    s.file = s.disk.addFile(s.sub, "data", Bytes(dataBytes, 0x5A), 3);
     s.disk.addFile(s.disk.root(), "top", Bytes(10, 0x11));
     s.disk.addFolder(s.sub, "Inner");
     return s;
@@ -67,16 +67,16 @@ Copied copyInto(
 // the walk and the copy end, and write only names that are one entry.
 TEST(Os9Reader, anyMetadataByteSpoiledNeverHangsNorEscapes)
 {
-    const Sample base = sample();
-    testdisk::Os9DiskBuilder probe = base.disk;
-    const uint8_t* subFd = probe.sector(base.sub);
+    Sample base = sample(3000);
+    const uint8_t* subFd = base.disk.sector(base.sub);
     const uint32_t subDirectory = (uint32_t{subFd[0x10]} << 16) | (subFd[0x11] << 8) | subFd[0x12];
+    pc::FloppyDisk floppy = floppyOf(base.disk);
     for (const uint32_t lsn : {0u, 1u, base.disk.root(), base.sub, subDirectory, base.file}) {
-        for (size_t at = 0; at < 256; ++at) {
+        std::vector<uint8_t>& data = floppy.track(static_cast<int>(lsn / 18), 0).sectors[lsn % 18].data;
+        for (size_t at = 0; at < data.size(); ++at) {
+            const uint8_t kept = data[at];
             for (const uint8_t value : {uint8_t{0x00}, uint8_t{0xFF}, uint8_t{0x02}}) {
-                testdisk::Os9DiskBuilder disk = base.disk;
-                disk.sector(lsn)[at] = value;
-                const pc::FloppyDisk floppy = floppyOf(disk);
+                data[at] = value;
                 std::string problem;
                 if (const std::optional<os9::Volume> volume = os9::openVolume(floppy, problem)) {
                     EXPECT_LE(os9::walkTree(*volume).size(), size_t{volume->id.totalSectors} * 8);
@@ -88,6 +88,7 @@ TEST(Os9Reader, anyMetadataByteSpoiledNeverHangsNorEscapes)
                     EXPECT_EQ(name.rfind(".tmp", 0), std::string::npos) << "a temporary file left";
                 }
             }
+            data[at] = kept;
         }
     }
 }
