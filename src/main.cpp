@@ -16,6 +16,7 @@
 #include "pc/host/host_terminal.h"
 #include "pc/host/keyboard.h"
 #include "pc/machine.h"
+#include "pc/startup/os9_choices.h"
 #include "pc/startup/startup.h"
 #include "pc/startup/startup_hints.h"
 
@@ -56,19 +57,16 @@ int withConsoleFailure(int status, const pc::HostConsole& console)
 // of the program; empty when the program runs.
 std::optional<int> os9Status(const pc::Settings& settings)
 {
-    using FileSystem = pc::ProgramChoices::FileSystem;
-    os9::RunChoices choices;
-    choices.fileSystem = settings.program.fileSystem == FileSystem::os9 ? os9::RunChoices::FileSystem::os9
-        : settings.program.fileSystem == FileSystem::rsdos              ? os9::RunChoices::FileSystem::rsdos
-                                                                        : os9::RunChoices::FileSystem::automatic;
-    choices.fileSystemGiven = settings.program.fileSystemGiven;
-    choices.textLineEnds = settings.program.files == pc::ProgramChoices::Files::automatic;
-    choices.crlf = settings.program.lineEnd == pc::ProgramChoices::LineEnd::crlf;
-    choices.list = settings.program.list;
-    choices.noClobber = settings.machine.noClobber;
-    choices.stopAtWrite = settings.machine.stopAtHostWrite;
     const os9::RunDrives drives{settings.machine.floppies, settings.machine.imageFiles, settings.machine.drives};
-    return os9::runOnOs9Disk(drives, settings.dosArguments, choices);
+    const os9::RunIo io{[](const std::string& text) {
+                            std::fputs(text.c_str(), stdout);
+                            std::fflush(stdout);
+                        },
+                        [](const std::string& line) { std::fprintf(stderr, "trovalix: %s\n", line.c_str()); },
+                        [breaks = pc::BreakState(0)]() mutable { return breaks.takeAtDosCall(); }};
+    const std::optional<os9::RunOutcome> outcome =
+        os9::runOnOs9Disk(drives, settings.dosArguments, pc::os9ChoicesOf(settings), io);
+    return outcome ? std::optional<int>(outcome->status) : std::nullopt;
 }
 
 }  // namespace
@@ -104,10 +102,10 @@ int main(int argc, char** argv)
     for (const std::string& hint : pc::dosArgumentHints(settings.machine.drives, pc::splitCommandTail(tail))) {
         std::fprintf(stderr, "%s\n", hint.c_str());
     }
-    if (const std::optional<int> status = os9Status(settings)) return *status;
 
     pc::BreakState::installHostSignal();
     pc::installTerminalRestoreOnSignals();
+    if (const std::optional<int> status = os9Status(settings)) return *status;
     pc::HostConsole console;
     pc::HostKeyboard keyboard;
     settings.machine.presenter.hostTerminal = true;

@@ -354,6 +354,33 @@ TEST_F(Os9Runs, anEmptyDiskHasNoMatchingFile)
     EXPECT_EQ(r.out, "\nNo file matching A:*.* found!\n");
 }
 
+// A collection copies an OS-9 disk as a single run does, beside an RS-DOS
+// disk run by the program; the log names the file system.
+TEST_F(Os9Runs, aCollectionCopiesOs9DisksLikeSingleRuns)
+{
+    const TreeDisk tree = treeDisk(Os9DiskBuilder());
+    testdisk::CocoDiskBuilder rsdos;
+    rsdos.addFile("HELLO", "TXT", text("hi\n"));
+    testdisk::writeFile((dir_ / "tree.dsk").string(), tree.disk.bytes());
+    testdisk::writeFile((dir_ / "plain.dsk").string(), rsdos.sectors());
+    const std::string list = (dir_ / "tree.dsk").string() + "\n" + (dir_ / "plain.dsk").string() + "\n";
+    testdisk::writeFile((dir_ / "list").string(), text(list));
+    const fs::path into = dir_ / "into";
+    BinaryRun r = testing_support::runTrovalix(
+        {"--images=" + (dir_ / "list").string(), "--into=" + into.string(), "A:", "C:"}, dir_.path());
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, "0\t9\t0\t" + (dir_ / "tree.dsk").string() + "\n0\t1\t0\t" + (dir_ / "plain.dsk").string() + "\n");
+    EXPECT_EQ(filesBelow(into / "tree"), treeFiles());
+    EXPECT_EQ(filesBelow(into / "plain"), (Files{{"HELLO.TXT", text("hi\r\n\x1A")}}));
+    const Bytes log = testing_support::readHostFile(into / "tree.log");
+    EXPECT_NE(std::string(log.begin(), log.end()).find("trovalix: A: holds an OS-9 disk"), std::string::npos);
+    r = testing_support::runTrovalix({"--images=" + (dir_ / "list").string(), "--into=" + (dir_ / "again").string(),
+                                      "--break-at-image=1", "--jobs=1", "A:", "C:"},
+                                     dir_.path());
+    EXPECT_EQ(r.status, 130) << r.out;
+    EXPECT_EQ(filesBelow(dir_ / "again" / "tree"), Files{});
+}
+
 struct SignalCase {
     const char* name;
     int signal;

@@ -1,10 +1,8 @@
 #include "os9_run.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <csignal>
-#include <cstdio>
 
 #include "detection.h"
 #include "directory_walk.h"
@@ -12,7 +10,6 @@
 #include "os9_copy.h"
 #include "os9_listing.h"
 #include "os9_names.h"
-#include "pc/host/host_terminal.h"
 
 namespace os9 {
 
@@ -21,27 +18,6 @@ namespace {
 constexpr int statusDone = 0;
 constexpr int statusNotAll = 2;
 constexpr int statusBreak = 130;
-
-std::atomic<bool> interrupted{false};
-
-extern "C" void onInterrupt(int) { interrupted.store(true); }
-
-void watchInterrupts()
-{
-    struct sigaction action {};
-    action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    pc::installTerminalRestoreOnSignals();
-}
-
-void note(const std::string& line) { std::fprintf(stderr, "trovalix: %s\n", line.c_str()); }
-
-void print(const std::string& text)
-{
-    std::fputs(text.c_str(), stdout);
-    std::fflush(stdout);
-}
 
 // A DOS name of a folder is the host folder of that name in any case.
 std::shared_ptr<pc::HostFolder> openDosFolder(pc::HostFolder& folder, const std::string& name)
@@ -62,8 +38,9 @@ std::string driveName(int drive) { return std::string(1, static_cast<char>('A' +
 // The disk as OS-9 reads it when it is to be read so; empty when the
 // program is to run.
 std::optional<Volume> os9VolumeOf(const pc::FloppyDisk& disk, const std::string& drive, const RunChoices& choices,
-                                  bool& refused)
+                                  const RunIo& io, bool& refused)
 {
+    const auto& note = io.note;
     using Choice = RunChoices::FileSystem;
     if (choices.fileSystem == Choice::rsdos) {
         if (choices.fileSystemGiven) note(drive + " read as an RS-DOS disk (--filesystem=rsdos)");
@@ -89,17 +66,18 @@ std::optional<Volume> os9VolumeOf(const pc::FloppyDisk& disk, const std::string&
     return std::nullopt;
 }
 
-int listing(const Volume& volume, const std::vector<TreeEntry>& tree, const std::string& source,
-            const DosRequest& request)
+RunOutcome listing(const Volume& volume, const std::vector<TreeEntry>& tree, const std::string& source,
+                   const DosRequest& request, const RunIo& io)
 {
-    const ListingResult result = listTree(volume, tree, source, request.pattern, print);
-    if (!result.matched) print("\nNo file matching " + source + request.pattern + " found!\n");
-    return result.matched && !result.damaged ? statusDone : statusNotAll;
+    const ListingResult result = listTree(volume, tree, source, request.pattern, io.out);
+    if (!result.matched) io.out("\nNo file matching " + source + request.pattern + " found!\n");
+    return {result.matched && !result.damaged ? statusDone : statusNotAll, 0, 0};
 }
 
-int copying(const Volume& volume, const std::vector<TreeEntry>& tree, const RunDrives& drives,
-            const DosRequest& request, const RunChoices& choices)
+RunOutcome copying(const Volume& volume, const std::vector<TreeEntry>& tree, const RunDrives& drives,
+                   const DosRequest& request, const RunChoices& choices, const RunIo& io)
 {
+    const auto& print = io.out;
     CopyJob job;
     job.source = driveName(request.sourceDrive);
     job.pattern = request.pattern;
@@ -110,7 +88,7 @@ int copying(const Volume& volume, const std::vector<TreeEntry>& tree, const RunD
     for (const std::optional<pc::FileIdentity>& image : drives.images) {
         if (image) job.keep.push_back(*image);
     }
-    job.breakSeen = [] { return interrupted.load(); };
+    job.breakSeen = io.breakSeen;
     job.beforeWrite = [stopAt = choices.stopAtWrite, count = uint32_t{0}]() mutable {
         if (stopAt != 0 && ++count == stopAt) std::raise(SIGSTOP);
     };
@@ -121,21 +99,21 @@ int copying(const Volume& volume, const std::vector<TreeEntry>& tree, const RunD
     }
     if (!job.target) {
         print("\nCannot open the destination " + job.targetName + "\n");
-        return statusNotAll;
+        return {statusNotAll, 0, 0};
     }
     const CopyResult result = copyTree(volume, tree, job);
     if (result.stopped) {
         print("\n\n^C detected!\nAborting!\n");
-        return statusBreak;
+        return {statusBreak, result.copied, result.failed + 1};
     }
     if (!result.matched) print("\nNo file matching " + job.source + request.pattern + " found!\n");
-    return result.matched && result.failed == 0 ? statusDone : statusNotAll;
+    return {result.matched && result.failed == 0 ? statusDone : statusNotAll, result.copied, result.failed};
 }
 
 }  // namespace
 
-std::optional<int> runOnOs9Disk(const RunDrives& drives, const std::vector<std::string>& dosArguments,
-                                const RunChoices& choices)
+std::optional<RunOutcome> runOnOs9Disk(const RunDrives& drives, const std::vector<std::string>& dosArguments,
+                                       const RunChoices& choices, const RunIo& io)
 {
     const std::optional<DosRequest> request = parseDosRequest(dosArguments, drives.drives);
     if (!request || request->sourceDrive < 0 || request->sourceDrive >= static_cast<int>(drives.floppies.size()))
@@ -144,12 +122,12 @@ std::optional<int> runOnOs9Disk(const RunDrives& drives, const std::vector<std::
     if (!disk) return std::nullopt;
     const std::string source = driveName(request->sourceDrive);
     bool refused = false;
-    const std::optional<Volume> volume = os9VolumeOf(*disk, source, choices, refused);
-    if (refused) return statusNotAll;
+    const std::optional<Volume> volume = os9VolumeOf(*disk, source, choices, io, refused);
+    if (refused) return RunOutcome{statusNotAll, 0, 0};
     if (!volume) return std::nullopt;
-    watchInterrupts();
     const std::vector<TreeEntry> tree = walkTree(*volume);
-    return choices.list ? listing(*volume, tree, source, *request) : copying(*volume, tree, drives, *request, choices);
+    return choices.list ? listing(*volume, tree, source, *request, io)
+                        : copying(*volume, tree, drives, *request, choices, io);
 }
 
 }  // namespace os9

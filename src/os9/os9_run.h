@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,11 +30,22 @@ struct RunDrives {
     const pc::DosDrives& drives;
 };
 
+// Where a run's lines go, and how it learns of a Ctrl-C.
+struct RunIo {
+    std::function<void(const std::string& text)> out;   // the copying lines, as the console shows them
+    std::function<void(const std::string& line)> note;  // one line of its own, as standard error shows it
+    std::function<bool()> breakSeen;                    // asked between files and blocks
+};
+
+struct RunOutcome {
+    int status = 0;  // 0 all copied, 2 something not copied or nothing matched, 130 stopped by a break
+    uint32_t copied = 0;
+    uint32_t failed = 0;
+};
+
 // When the source drive of the DOS arguments holds an OS-9 disk (or one is
-// forced), copies or lists it and gives the run's status; SIGINT stops it
-// with 130 as a Ctrl-C, the terminating signals as in any run. Empty when
-// the program is to run as always.
-std::optional<int> runOnOs9Disk(const RunDrives& drives, const std::vector<std::string>& dosArguments,
-                                const RunChoices& choices);
+// forced), copies or lists it. Empty when the program is to run as always.
+std::optional<RunOutcome> runOnOs9Disk(const RunDrives& drives, const std::vector<std::string>& dosArguments,
+                                       const RunChoices& choices, const RunIo& io);
 
 }  // namespace os9

@@ -20,6 +20,7 @@
 #include "image_list.h"
 #include "pc/dos/break_state.h"
 #include "pc/host/unique_fd.h"
+#include "pc/startup/os9_choices.h"
 
 namespace pc {
 
@@ -135,8 +136,8 @@ int runBatch(Settings settings, const std::string& commandTail, const ProgramEnt
     plan.names = outputNames(plan.paths);
     plan.breakAtImage = settings.batch.breakAtImage;
     plan.common =
-        BatchCommon{std::move(settings.machine), settings.currentPath, commandTail, settings.batch.into, program,
-                    settings.driveChoices[0]};
+        BatchCommon{std::move(settings.machine), settings.currentPath,  commandTail, settings.batch.into, program,
+                    settings.driveChoices[0],    os9ChoicesOf(settings)};
     std::error_code made;
     std::filesystem::create_directories(plan.common.into, made);
     if (made || !std::filesystem::is_directory(plan.common.into)) {
