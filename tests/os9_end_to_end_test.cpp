@@ -179,6 +179,19 @@ TEST_F(Os9Runs, theOs9PartitionOfAnHdbDosImage)
     EXPECT_EQ(r.err.find("OS-9"), std::string::npos) << r.err;
 }
 
+TEST_F(Os9Runs, anOs9PartitionThatTheImageCannotHoldIsAStartupError)
+{
+    const std::string path = (dir_ / "disk.vhd").string();
+    BinaryRun r = run(Bytes(100, 0), "disk.vhd", {"--volume-a=os9", "-q", "A:", "C:"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "trovalix: " + path + ": too small for an OS-9 partition\n");
+    Os9DiskBuilder partition = Os9DiskBuilder::partition(100);
+    partition.sector(0)[0] = 0x01;  // 65,636 sectors
+    r = run(partition.bytes(), "disk.vhd", {"--volume-a=os9", "-q", "A:", "C:"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "trovalix: " + path + ": the OS-9 partition's LSN 0 gives 65636 sectors, the image holds 100\n");
+}
+
 TEST_F(Os9Runs, theListingShowsEveryFileAndFolderInTreeOrderAndTheFreeSpace)
 {
     Os9DiskBuilder disk;

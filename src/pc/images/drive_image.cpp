@@ -151,8 +151,12 @@ std::optional<FloppyDisk> loadDriveImage(const std::string& path, const DriveCho
     }
     identity = FileIdentity{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
     if (!S_ISREG(status.st_mode)) {
-        if (choice.hdbOffsetSectors || choice.os9Partition) {
-            error = path + ": HDB-DOS drives and partitions are read by position, which a pipe or device cannot give";
+        if (choice.hdbOffsetSectors) {
+            error = path + ": HDB-DOS drives are read by position, which a pipe or device cannot give";
+            return std::nullopt;
+        }
+        if (choice.os9Partition) {
+            error = path + ": an OS-9 partition is read by position, which a pipe or device cannot give";
             return std::nullopt;
         }
         return floppyImageVolume(file.get(), path, choice.volume, note, error);
