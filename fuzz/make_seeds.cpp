@@ -3,7 +3,8 @@
 // behind the byte that picks its file name; DIR/command_line holds command
 // lines, host arguments separated by NUL bytes; DIR/drive_images holds
 // images of 40 tracks, of two sides and of HDB-DOS drives behind the byte
-// that picks their name, volume and offset.
+// that picks their name, volume and offset; DIR/os9 holds an OS-9 disk in
+// each container behind the byte that picks its name and partition.
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "hfe_writer.h"
 #include "imd_writer.h"
 #include "jvc_writer.h"
+#include "os9_seeds.h"
 #include "scp_writer.h"
 #include "vdk_writer.h"
 
@@ -188,6 +190,8 @@ int main(int argc, char** argv)
         std::filesystem::create_directories(dir / "command_line");
         std::filesystem::create_directories(dir / "drive_images");
         writeDriveImageSeeds(dir / "drive_images");
+        std::filesystem::create_directories(dir / "os9");
+        writeOs9Seeds(dir / "os9");
         writeImageSeeds(dir / "images");
         writeCommandLineSeeds(dir / "command_line");
     } catch (const std::exception& e) {

@@ -18,7 +18,7 @@ fi
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTROVALIX_SANITIZE=ON -DTROVALIX_WERROR=ON -DTROVALIX_FUZZ=ON -DTROVALIX_TESTS=OFF
-cmake --build "$build" -j"$(nproc)" --target fuzz_images fuzz_command_line fuzz_drive_image fuzz-seeds
+cmake --build "$build" -j"$(nproc)" --target fuzz_images fuzz_command_line fuzz_drive_image fuzz_os9 fuzz-seeds
 
 seeds="$build/seeds"
 rm -rf "$seeds"
@@ -45,6 +45,7 @@ targets=(
     "fuzz_images images 524288"
     "fuzz_command_line command_line 256"
     "fuzz_drive_image drive_images 1048576"
+    "fuzz_os9 os9 1048576"
 )
 echo "fuzz: ${#targets[@]} targets side by side for ${seconds}s (logs in $build)"
 pids=()

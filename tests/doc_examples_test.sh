@@ -18,6 +18,8 @@ for name in coco broken; do cp "$work/games.dsk" "$work/$name.dsk"; done
 "$mkdisk" "$work/flippy.dsk" "$work"/files/hello.bas --back "$work"/files/dice.bas
 "$mkdisk" --format=hdb --hdb-drives=13 "$work/hard.vhd" "$work"/files/*
 "$mkdisk" --format=hdb --hdb-drives=4 --hdb-partition=368640 "$work/hard.img" "$work"/files/*
+"$mkdisk" --os9 "$work/os9.dsk" "$work"/files/*
+"$mkdisk" --os9 --format=hdb --hdb-drives=2 "$work/hard9.vhd" "$work"/files/*
 
 # README: indented command lines, and each row of the table of arguments
 # after --drive-a=games.dsk.

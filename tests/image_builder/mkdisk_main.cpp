@@ -1,6 +1,7 @@
 // coco-mkdisk: a CoCo disk image holding the given host files, each under its
 // upper-cased 8.3 name, its bytes as they are, in any image format the
 // project reads.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "hfe_writer.h"
 #include "imd_writer.h"
 #include "jvc_writer.h"
+#include "os9_disk_builder.h"
 #include "scp_writer.h"
 #include "vdk_writer.h"
 
@@ -35,7 +37,11 @@ constexpr char usage[] = "usage: coco-mkdisk [--format=F] [--tracks=N] [--hdb-dr
                          "  --tracks=N         35 (default), 40 or 80 tracks a side\n"
                          "  --back FILE...     the files after it go on side 1 of a two-sided disk\n"
                          "  --hdb-drives=N     with --format=hdb: N drives, each holding the files\n"
-                         "  --hdb-partition=S  with --format=hdb: an OS-9 partition of S sectors first\n";
+                         "  --hdb-partition=S  with --format=hdb: an OS-9 partition of S sectors first\n"
+                         "  --os9              an OS-9 disk: each FILE under its own name, each folder\n"
+                         "                     with what it holds; with --format=hdb the OS-9 partition\n"
+                         "                     (--hdb-partition sectors, 630 by default) holds them\n"
+                         "  --sides=N          with --os9: 1 (default) or 2 sides\n";
 
 struct Request {
     std::string format = "dsk";
@@ -46,6 +52,8 @@ struct Request {
     std::vector<std::string> front;
     std::vector<std::string> back;
     bool twoSided = false;
+    bool os9 = false;
+    int sides = 1;
 };
 
 std::string upper(std::string text, size_t width)
@@ -93,6 +101,10 @@ bool parse(int argc, char** argv, Request& request, std::string& error)
             request.hdbDrives = static_cast<int>(n);
         } else if (name == "--hdb-partition" && number(value, 1, 0xFFFFFF, n)) {
             request.hdbPartition = static_cast<uint32_t>(n);
+        } else if (arg == "--os9") {
+            request.os9 = true;
+        } else if (name == "--sides" && number(value, 1, 2, n)) {
+            request.sides = static_cast<int>(n);
         } else {
             error = "not an option of coco-mkdisk: " + arg;
             return false;
@@ -129,6 +141,37 @@ Bytes side(const std::vector<std::string>& files, int tracks)
         disk.addFile(upper(path.stem().string(), 8), extension, data, {}, type, flag);
     }
     return disk.sectors();
+}
+
+Bytes hostFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path.string());
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Host files and folders into the OS-9 folder `folder`, folders with all they hold.
+void addOs9(testdisk::Os9DiskBuilder& disk, uint32_t folder, const std::vector<std::filesystem::path>& paths)
+{
+    for (const std::filesystem::path& path : paths) {
+        const std::string name = path.filename().string();
+        if (!std::filesystem::is_directory(path)) {
+            disk.addFile(folder, name, hostFile(path));
+            continue;
+        }
+        std::vector<std::filesystem::path> inside;
+        for (const auto& entry : std::filesystem::directory_iterator(path)) inside.push_back(entry.path());
+        std::sort(inside.begin(), inside.end());
+        addOs9(disk, disk.addFolder(folder, name, static_cast<int>(inside.size()) + 2), inside);
+    }
+}
+
+testdisk::Os9DiskBuilder os9Disk(const Request& request, uint32_t partitionSectors)
+{
+    testdisk::Os9DiskBuilder disk = partitionSectors != 0 ? testdisk::Os9DiskBuilder::partition(partitionSectors)
+                                                          : testdisk::Os9DiskBuilder(request.tracks, request.sides);
+    addOs9(disk, disk.root(), std::vector<std::filesystem::path>(request.front.begin(), request.front.end()));
+    return disk;
 }
 
 Bytes image(const Request& request, const testdisk::DiskSides& sides)
@@ -174,6 +217,18 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
+        if (request.os9 && request.format == "hdb") {
+            const testdisk::Os9DiskBuilder disk = os9Disk(request, request.hdbPartition ? request.hdbPartition : 630);
+            Bytes bytes = disk.bytes();
+            const Bytes drive = side({}, 35);
+            for (int d = 0; d < request.hdbDrives; ++d) bytes.insert(bytes.end(), drive.begin(), drive.end());
+            testdisk::writeFile(request.out, bytes);
+            return 0;
+        }
+        if (request.os9) {
+            testdisk::writeFile(request.out, image(request, os9Disk(request, 0).sides()));
+            return 0;
+        }
         if (request.format == "hdb") {
             if (request.twoSided || request.tracks != 35)
                 throw std::runtime_error("HDB-DOS drives have one side of 35 tracks");

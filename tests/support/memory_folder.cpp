@@ -163,4 +163,12 @@ int MemoryFolder::remove(const std::string& name)
     return 0;
 }
 
+int MemoryFolder::makeFolder(const std::string& name)
+{
+    call("makeFolder");
+    if (entries_.count(name) != 0) return EEXIST;
+    addFolder(name);
+    return 0;
+}
+
 }  // namespace testing_support

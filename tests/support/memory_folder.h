@@ -50,6 +50,7 @@ public:
     std::unique_ptr<pc::HostFileWriter> createFile(const std::string& name, pc::ReplacedFile& replaced,
                                                    int& error) override;
     int remove(const std::string& name) override;
+    int makeFolder(const std::string& name) override;
     std::string where() const override { return where_; }
 
     MemoryFolder(std::shared_ptr<MemoryHost> host, std::string where) : host_(std::move(host)), where_(std::move(where))

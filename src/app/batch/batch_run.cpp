@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <new>
 
+#include "app/run/os9_choices.h"
 #include "batch_report.h"
 #include "image_job.h"
 #include "image_list.h"
@@ -135,8 +136,8 @@ int runBatch(app::Settings settings, const std::string& commandTail, const Progr
     plan.names = outputNames(plan.paths);
     plan.breakAtImage = settings.batch.breakAtImage;
     plan.common =
-        BatchCommon{std::move(settings.machine), settings.currentPath, commandTail, settings.batch.into, program,
-                    settings.driveChoices[0]};
+        BatchCommon{std::move(settings.machine), settings.currentPath,       commandTail, settings.batch.into, program,
+                    settings.driveChoices[0],    app::os9ChoicesOf(settings)};
     std::error_code made;
     std::filesystem::create_directories(plan.common.into, made);
     if (made || !std::filesystem::is_directory(plan.common.into)) {

@@ -51,6 +51,21 @@ ImageResult startupError(const std::filesystem::path& log, const std::string& me
     return ImageResult{statusStartupError, 0, 0};
 }
 
+// An OS-9 disk is copied as a single run copies it, into the image's log.
+std::optional<ImageResult> os9Image(const BatchCommon& common, const MachineConfig& config, bool pressBreak,
+                                    LogConsole& console)
+{
+    const os9::RunDrives drives{config.floppies, config.imageFiles, config.drives};
+    const os9::RunIo io{
+        [&console](const std::string& text) { console.text += text; },
+        [&console](const std::string& line) { console.note(line); },
+        [pressBreak, breaks = BreakState(0)]() mutable { return breaks.takeAtDosCall() || pressBreak; }};
+    const std::optional<os9::RunOutcome> outcome =
+        os9::runOnOs9Disk(drives, splitCommandTail(common.commandTail), common.os9, io);
+    if (!outcome) return std::nullopt;
+    return ImageResult{outcome->status, outcome->copied, outcome->failed};
+}
+
 }  // namespace
 
 ImageResult runImage(const BatchCommon& common, const std::string& imagePath, const std::string& name, bool pressBreak)
@@ -79,6 +94,10 @@ ImageResult runImage(const BatchCommon& common, const std::string& imagePath, co
 
     LogConsole console;
     if (!note.empty()) console.note(note);
+    if (std::optional<ImageResult> os9 = os9Image(common, config, pressBreak, console)) {
+        writeLog(log, console.text);
+        return *os9;
+    }
     NoInput keys;
     ImageResult result;
     try {

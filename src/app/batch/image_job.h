@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "os9/os9_run.h"
 #include "pc/images/drives/drive_image.h"
 #include "pc/machine.h"
 
@@ -17,7 +18,8 @@ struct BatchCommon {
     std::string commandTail;
     std::filesystem::path into;
     ProgramEntry program;
-    DriveChoice driveA;  // which disk of each image drive A: holds
+    DriveChoice driveA;   // which disk of each image drive A: holds
+    os9::RunChoices os9;  // for an image that holds an OS-9 disk
 };
 
 // An image that could not be run (unreadable, no known format), as a

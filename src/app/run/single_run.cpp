@@ -6,6 +6,7 @@
 #include "app/disk_map/disk_map.h"
 #include "app/hints/startup_hints.h"
 #include "machine_setup.h"
+#include "os9_choices.h"
 #include "pc/dos/break_state.h"
 #include "pc/host/terminal/console.h"
 #include "pc/host/terminal/host_terminal.h"
@@ -75,6 +76,7 @@ int runSingle(Settings settings)
 
     pc::BreakState::installHostSignal();
     pc::installTerminalRestoreOnSignals();
+    if (const std::optional<int> status = os9Status(settings)) return *status;
     pc::HostConsole console;
     pc::HostKeyboard hostKeyboard;
     NoKeysBehindImage noKeys(console);

@@ -39,6 +39,10 @@ bool applyDriveB(Settings& s, const std::string& v, std::string&) { return apply
 
 bool applyVolume(Settings& settings, int drive, const std::string& value, std::string& error)
 {
+    if (value == "os9") {
+        settings.driveChoices[static_cast<size_t>(drive)].os9Partition = true;
+        return true;
+    }
     long volume = 0;
     if (!parseNumber(value, 10, volume) || volume < 0 || volume > 255) {
         error = std::string("--volume-") + static_cast<char>('a' + drive) + "=" + value +
@@ -249,6 +253,22 @@ bool applyLineEnd(Settings& settings, const std::string& value, std::string& err
     return true;
 }
 
+bool applyFileSystem(Settings& settings, const std::string& value, std::string& error)
+{
+    if (value == "auto") {
+        settings.fileSystem = FileSystemChoice::automatic;
+    } else if (value == "rsdos") {
+        settings.fileSystem = FileSystemChoice::rsdos;
+    } else if (value == "os9") {
+        settings.fileSystem = FileSystemChoice::os9;
+    } else {
+        error = "--filesystem=" + value + ": expected rsdos, os9 or auto";
+        return false;
+    }
+    settings.fileSystemGiven = true;
+    return true;
+}
+
 bool applyList(Settings& s, const std::string&, std::string&) { return s.program.listOnly = true; }
 
 bool applyStopAtWrite(Settings& settings, const std::string& value, std::string& error)
@@ -324,7 +344,7 @@ const SettingRow rows[] = {
     {"drive-b", "IMAGE", "floppy or HDB-DOS hard-disk image in drive B: (- reads it from standard input)", applyDriveB},
     {"volume-a", "N",
      "which RS-DOS disk of the image in A: the drive holds: 1 the back side of a floppy, N drive N of an HDB-DOS image "
-     "(default 0)",
+     "(default 0); os9 the OS-9 partition at the start of an HDB-DOS image",
      applyVolumeA},
     {"volume-b", "N", "the same for B:", applyVolumeB},
     {"hdb-offset-a", "SECTORS",
@@ -355,6 +375,10 @@ const SettingRow rows[] = {
      "auto per file, ASCII files as host text, BASIC programs as listings, the rest exact",
      applyFiles},
     {"line-end", "lf|crlf", "the line end that --files=auto writes (default lf)", applyLineEnd},
+    {"filesystem", "rsdos|os9|auto",
+     "the file system of the source disk: auto (default) OS-9 when track 17 holds no RS-DOS directory and LSN 0 is "
+     "sound; OS-9 disks are copied with their folders by the host",
+     applyFileSystem},
     {"list", "", "list the matching entries in Disk BASIC's DIR columns instead of copying them", applyList},
     {"map", "FILE.svg",
      "after the run, draw the disk in drive A: into FILE.svg: each sector as read, the file that owns it, the damaged "
@@ -415,7 +439,7 @@ bool checkVolumes(const Settings& settings, std::string& error)
         const pc::DriveChoice& choice = settings.driveChoices[drive];
         if (settings.imagePaths[drive] || batchDrive) continue;
         const char letter = static_cast<char>('a' + drive);
-        if (choice.volume != 0 || choice.hdbOffsetSectors) {
+        if (choice.volume != 0 || choice.hdbOffsetSectors || choice.os9Partition) {
             error = std::string("--volume-") + letter + " and --hdb-offset-" + letter +
                 " need an image in the drive (--drive-" + letter + ")";
             return false;

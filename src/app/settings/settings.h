@@ -20,6 +20,9 @@ struct BatchSettings {
     uint32_t breakAtImage = 0;  // test aid: Ctrl-C pressed as this image starts (from 1); 0: never
 };
 
+// Which file system a disk is read as (--filesystem).
+enum class FileSystemChoice { automatic, rsdos, os9 };
+
 // A host folder given as a DOS drive (`--mount=D:DIR`).
 struct FolderMount {
     char letter;
@@ -37,7 +40,9 @@ struct Settings {
     bool showHelp = false;
     bool showVersion = false;
     bool lineEndGiven = false;
-    std::string currentPath;  // empty: C:\.
+    FileSystemChoice fileSystem = FileSystemChoice::automatic;
+    bool fileSystemGiven = false;  // then the file system found or forced is always told
+    std::string currentPath;       // empty: C:\.
     std::vector<FolderMount> mounts;
     std::array<std::optional<std::string>, pc::DiskService::floppyDrives> imagePaths;
     std::array<pc::DriveChoice, pc::DiskService::floppyDrives> driveChoices;

@@ -88,6 +88,8 @@ TEST(Help, everyListedSettingIsAccepted)
             args = {name + "=auto"};
         else if (row.name == "line-end")
             args = {name + "=crlf", "--files=auto"};
+        else if (row.name == "filesystem")
+            args = {name + "=os9"};
         else if (row.name.starts_with("drive-") || row.name.starts_with("volume-") ||
                  row.name.starts_with("hdb-offset-") || row.name.starts_with("geometry-") || row.name == "map") {
             continue;  // images have tests of their own

@@ -69,6 +69,9 @@ public:
     virtual std::unique_ptr<HostFileWriter> createFile(const std::string& name, ReplacedFile& replaced, int& error) = 0;
     // Removes the entry `name` itself, never what a link points to.
     virtual int remove(const std::string& name) = 0;
+    // Makes the empty subfolder `name`: 0, or the host's error (EEXIST
+    // when anything has the name).
+    virtual int makeFolder(const std::string& name) = 0;
 
     // Where the folder is, as the host names it: one folder reached by two
     // ways has one name.

@@ -180,6 +180,11 @@ public:
 
     int remove(const std::string& name) override { return ::unlinkat(fd_->get(), name.c_str(), 0) == 0 ? 0 : errno; }
 
+    int makeFolder(const std::string& name) override
+    {
+        return ::mkdirat(fd_->get(), name.c_str(), 0777) == 0 ? 0 : errno;
+    }
+
     // Asked at every DOS create, and the same for the folder's life: the
     // host is asked once.
     std::string where() const override

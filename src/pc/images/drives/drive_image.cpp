@@ -14,6 +14,7 @@
 
 #include "image_file.h"
 #include "image_file_bytes.h"
+#include "os9_partition.h"
 #include "pc/host/files/unique_fd.h"
 #include "pc/images/formats/hdb_image.h"
 #include "pc/images/formats/headerless_geometry.h"
@@ -196,9 +197,19 @@ std::optional<FloppyDisk> loadDriveImage(const std::string& given, const DriveCh
             error = path + ": HDB-DOS drives are read by position, which a pipe or device cannot give";
             return std::nullopt;
         }
+        if (choice.os9Partition) {
+            error = path + ": an OS-9 partition is read by position, which a pipe or device cannot give";
+            return std::nullopt;
+        }
         return floppyImageVolume(file.get(), path, choice.volume, note, error);
     }
     const OpenImage image{path, file.get(), static_cast<uint64_t>(status.st_size)};
+    if (choice.os9Partition) {
+        std::string problem;
+        std::optional<FloppyDisk> disk = readOs9Partition(image.fd, image.size, problem);
+        if (!disk) error = path + ": " + problem;
+        return disk;
+    }
     if (choice.hdbOffsetSectors) {
         const uint64_t offset = *choice.hdbOffsetSectors;
         if (offset >= image.size / hdbSectorBytes) {

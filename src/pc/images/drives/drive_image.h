@@ -12,12 +12,14 @@ namespace pc {
 // Which RS-DOS disk of an image a drive holds: on a double-sided floppy
 // image volume 1 is the back side; on an HDB-DOS image volume N is drive N,
 // its drives found from the size and content or starting at a sector given
-// by hand. A sector dump without a header is read in the shape `geometry`
-// gives, when given, instead of the one its size and track 17 suggest.
+// by hand; or the OS-9 partition that starts the image. A sector dump
+// without a header is read in the shape `geometry` gives, when given,
+// instead of the one its size and track 17 suggest.
 struct DriveChoice {
     int volume = 0;
     std::optional<uint64_t> hdbOffsetSectors;
     std::optional<DiskShape> geometry;
+    bool os9Partition = false;  // the OS-9 partition at the start of the image, not an RS-DOS disk
 };
 
 // The image path that names standard input.
