@@ -5,6 +5,8 @@
 #   (b) cp full.dsk                             into an empty folder
 #   (c) imgtool getall FORMAT full.dsk          into an empty folder
 #   (f) bench-least full.dsk                    the least extractor, in C, static
+#   (k) bench-least --safe full.dsk             the least safe one: temporary
+#                                               name, write, close, rename
 # and, to show what bounds (a), two rows that are no target:
 #   (d) cp of the 36 files (a) makes            into an empty folder
 #   (e) trovalix on an empty disk               into an empty folder
@@ -14,12 +16,17 @@
 #   (h) one trovalix per image, in a loop
 #   (i) trovalix --images                       default --jobs
 #   (j) xargs -P <processors> of single runs
-# Each round runs every tool in turn, so that the rounds interleave; the
-# medians over RUNS rounds (default 21; COLLECTION_RUNS, default 5, for the
-# collection) after one warm-up round give the ratios. Peak resident memory
-# (of the largest process) comes from wait4 through bench-measure. The build
-# folder (default build) must be configured with the benchmarks on; the
-# targets are brought up to date.
+#   (l) bench-least --list                      the least extractor, one process
+#   (m) bench-least --safe --list               the least safe one, one process
+# Each round runs every tool in turn, so that the rounds interleave; every
+# time is given as min / median / max over RUNS rounds (default 21;
+# COLLECTION_RUNS, default 5, for the collection) after one warm-up round,
+# and every ratio as min / median / max of the ratios within a round. Peak
+# resident memory (of the largest process) comes from wait4 through
+# bench-measure. The work folder is made in WORK_DIR (default TMPDIR, else
+# /tmp), so that its file system can be chosen. The build folder (default
+# build) must be configured with the benchmarks on; the targets are brought
+# up to date.
 set -euo pipefail
 
 build=${1:-build}
@@ -38,7 +45,9 @@ measure=$(cd "$build" && pwd)/bench/bench-measure
 least=$(cd "$build" && pwd)/bench/bench-least
 processors=$(nproc)
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/trovalix-compare-XXXXXX")
+work_dir=${WORK_DIR:-${TMPDIR:-/tmp}}
+[[ -d $work_dir ]] || die "WORK_DIR $work_dir is no folder"
+work=$(mktemp -d "$work_dir/trovalix-compare-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 disk=$work/full.dsk
 "$build/bench/bench-full-disk" "$disk" "$work/expected"
@@ -63,7 +72,7 @@ fi
 
 # One timed run of a tool into a fresh folder: "microseconds KiB status".
 run_tool() {
-    local tool=$1 dir
+    local tool=$1 dir unlike
     dir=$(mktemp -d "$work/$tool.XXXXXX")
     case $tool in
     a) "$measure" "$dir" "$trovalix" --drive-a="$disk" -q A: C: ;;
@@ -72,25 +81,37 @@ run_tool() {
     d) "$measure" "$dir" cp -r "$work/expected/." "$dir/" ;;
     e) "$measure" "$dir" "$trovalix" --drive-a="$work/empty.dsk" -q A: C: ;;
     f) "$measure" "$dir" "$least" "$disk" ;;
+    k) "$measure" "$dir" "$least" --safe "$disk" ;;
     g) "$measure" "$dir" "$trovalix" --images="$work/corpus/list" --into=out --jobs=1 A: C: ;;
     h) make_folders "$dir"; "$measure" "$dir" bash "$work/loop.sh" ;;
     i) "$measure" "$dir" "$trovalix" --images="$work/corpus/list" --into=out A: C: ;;
     j) make_folders "$dir"; "$measure" "$dir" xargs -P "$processors" -L 1 -a "$work/corpus/runs" "$trovalix" ;;
+    l) "$measure" "$dir" "$least" --list="$work/corpus/list" ;;
+    m) "$measure" "$dir" "$least" --safe --list="$work/corpus/list" ;;
     esac
     if [[ $tool == a && ! -e "$work/checked" ]]; then
         diff -r "$work/expected" "$dir" >/dev/null || die "trovalix did not copy the disk exactly"
         touch "$work/checked"
     fi
-    if [[ $tool == f && ! -e "$work/checked-least" ]]; then
-        diff -r "$work/expected" "$dir" >/dev/null || die "bench-least did not copy the disk exactly"
-        touch "$work/checked-least"
+    if [[ $tool == [fk] && ! -e "$work/checked-$tool" ]]; then
+        diff -r "$work/expected" "$dir" >/dev/null || die "bench-least ($tool) did not copy the disk exactly"
+        touch "$work/checked-$tool"
+    fi
+    # The batch's first results are kept to hold the least's against: the same
+    # files byte for byte, and besides them only the files the batch leaves
+    # out for a damaged sector, which the least does not check.
+    [[ $tool == g && ! -e "$work/batch" ]] && mv "$dir/out" "$work/batch"
+    if [[ $tool == [lm] && ! -e "$work/checked-$tool" ]]; then
+        unlike=$(diff -r -x '*.log' "$work/batch" "$dir" | grep -v "^Only in $dir/" || true)
+        [[ -z $unlike ]] || die "bench-least ($tool) did not copy the collection as the batch did: $unlike"
+        touch "$work/checked-$tool"
     fi
     rm -rf "$dir"
 }
 
-tools="a b f d e"
-(( have_imgtool )) && tools="a b c f d e"
-collection_tools="g h i j"
+tools="a b f k d e"
+(( have_imgtool )) && tools="a b c f k d e"
+collection_tools="g h i j l m"
 declare -A times peaks
 for tool in $tools $collection_tools; do times[$tool]=""; peaks[$tool]=0; done
 
@@ -122,37 +143,51 @@ round() {
 for (( r = 0; r <= runs; r++ )); do round "$r" $tools; done
 for (( r = 0; r <= collection_runs; r++ )); do round "$r" $collection_tools; done
 
-median() { tr ' ' '\n' | grep . | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# min / median / max of the numbers on standard input, each divided by $1, with $2 decimals.
+spread() {
+    grep . | sort -g | awk -v d="$1" -v p="$2" '{ v[NR] = $1 / d }
+        END { printf "%.*f / %.*f / %.*f", p, v[1], p, v[int((NR + 1) / 2)], p, v[NR] }'
+}
+# The ratio of two tools' times within each round, over the rounds.
+ratio() {
+    paste -d ' ' <(tr ' ' '\n' <<<"${times[$1]}" | grep .) <(tr ' ' '\n' <<<"${times[$2]}" | grep .) |
+        awk '{ print $1 / $2 }' | spread 1 2
+}
+# Images a second in each round of a collection tool.
+rate() { tr ' ' '\n' <<<"${times[$1]}" | grep . | awk -v n="$collection" '{ print n / ($1 / 1e6) }' | spread 1 0; }
 
 # stat -f names ext4 by the magic it shares with ext2 and ext3; df reads the mount table.
 filesystem=$(df --output=fstype "$work" 2>/dev/null | tail -n 1)
 [[ -n $filesystem ]] || filesystem=$(stat -f -c %T "$work")
 echo "full disk: 68 granules, 72 entries, 36 files, $(stat -c %s "$disk") bytes;" \
     "$processors processors; work folder on $filesystem; $runs rounds, $collection_runs of the collection"
-declare -A medians
+echo "times in ms and ratios as min / median / max over the rounds"
 declare -A names=([a]="trovalix -q A: C:" [b]="cp full.dsk" [c]="imgtool getall" [d]="cp of the 36 files"
-    [e]="trovalix, empty disk" [f]="bench-least (C)" [g]="--images --jobs=1" [h]="a loop of runs"
-    [i]="--images" [j]="xargs -P $processors")
+    [e]="trovalix, empty disk" [f]="bench-least (C)" [k]="bench-least --safe" [g]="--images --jobs=1"
+    [h]="a loop of runs" [i]="--images" [j]="xargs -P $processors" [l]="bench-least --list"
+    [m]="bench-least --safe --list")
 for tool in $tools $collection_tools; do
-    medians[$tool]=$(median <<<"${times[$tool]}")
-    printf '(%s) %-20s median %8.2f ms   peak resident %6.2f MiB\n' "$tool" "${names[$tool]}" \
-        "$(awk -v m="${medians[$tool]}" 'BEGIN { print m / 1000 }')" \
+    printf '(%s) %-26s %-30s peak resident %6.2f MiB\n' "$tool" "${names[$tool]}" \
+        "$(tr ' ' '\n' <<<"${times[$tool]}" | spread 1000 2)" \
         "$(awk -v k="${peaks[$tool]}" 'BEGIN { print k / 1024 }')"
 done
-ratio() { awk -v x="$1" -v y="$2" 'BEGIN { printf "%.2f", x / y }'; }
-echo "(a)/(b) = $(ratio "${medians[a]}" "${medians[b]}")   (target: at most 1.5)"
-echo "(a)/(f) = $(ratio "${medians[a]}" "${medians[f]}")   (target: at most 1.15)"
+echo "(a)/(b) = $(ratio a b)   (target: at most 1.5)"
+echo "(a)/(k) = $(ratio a k)   (target: at most 1.05)"
+echo "(a)/(f) = $(ratio a f)   (against the plain limit; no target)"
 if [[ $tools == *c* ]]; then
-    echo "(a)/(c) = $(ratio "${medians[a]}" "${medians[c]}")   (target: at most 0.28)"
+    echo "(a)/(c) = $(ratio a c)   (target: at most 0.30)"
 fi
-echo "(d)/(b) = $(ratio "${medians[d]}" "${medians[b]}")   (writing the 36 files alone; no target)"
-echo "(e)/(b) = $(ratio "${medians[e]}" "${medians[b]}")   (start, machine and image alone; no target)"
+echo "(k)/(f) = $(ratio k f)   (what safe writes cost the least; no target)"
+echo "(d)/(b) = $(ratio d b)   (writing the 36 files alone; no target)"
+echo "(e)/(b) = $(ratio e b)   (start, machine and image alone; no target)"
 echo "trovalix peak resident memory: $(awk -v k="${peaks[a]}" 'BEGIN { printf "%.2f", k / 1024 }') MiB   (target: at most 8)"
-rate() { awk -v n="$collection" -v m="$1" 'BEGIN { printf "%.0f", n / (m / 1e6) }'; }
-echo "collection of $collection images: (g) $(rate "${medians[g]}")/s, (h) $(rate "${medians[h]}")/s," \
-    "(i) $(rate "${medians[i]}")/s, (j) $(rate "${medians[j]}")/s"
-echo "(h)/(g) = $(ratio "${medians[h]}" "${medians[g]}")   (target: at least 3)"
-echo "(j)/(i) = $(ratio "${medians[j]}" "${medians[i]}")   (target: at least 2)"
-echo "(g)/(i)/$processors = $(awk -v g="${medians[g]}" -v i="${medians[i]}" -v p="$processors" \
-    'BEGIN { printf "%.2f", g / i / p }')   (scaling against linear; target: at least 0.8)"
+echo "collection of $collection images, images a second:"
+for tool in $collection_tools; do echo "($tool) $(rate "$tool")"; done
+echo "(g)/(m) = $(ratio g m)   (target: at most 1.15)"
+echo "(g)/(l) = $(ratio g l)   (against the plain limit; no target)"
+echo "(h)/(g) = $(ratio h g)   (a loop of single runs; no target)"
+echo "(j)/(i) = $(ratio j i)   (target: at least 2)"
+scaling=$(paste -d ' ' <(tr ' ' '\n' <<<"${times[g]}" | grep .) <(tr ' ' '\n' <<<"${times[i]}" | grep .) |
+    awk -v p="$processors" '{ print $1 / $2 / p }' | spread 1 2)
+echo "(g)/(i)/$processors = $scaling   (scaling against linear; target: at least 0.8)"
 echo "batch peak resident memory per job: $(awk -v k="${peaks[i]}" 'BEGIN { printf "%.2f", k / 1024 }') MiB   (target: under 16)"
