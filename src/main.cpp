@@ -2,6 +2,7 @@
 // program on it. The only place where the program and the PC meet.
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "pc/host/host_process.h"
 #include "pc/host/host_terminal.h"
 #include "pc/host/keyboard.h"
+#include "pc/host/safe_text.h"
 #include "pc/machine.h"
 #include "pc/startup/startup.h"
 #include "pc/startup/startup_hints.h"
@@ -39,7 +41,7 @@ CopySettings copySettingsOf(const pc::ProgramChoices& choices)
 
 int startupError(const std::string& message)
 {
-    std::fprintf(stderr, "trovalix: %s\n", message.c_str());
+    std::fprintf(stderr, "trovalix: %s\n", pc::safeText(message).c_str());
     return statusStartupError;
 }
 
@@ -59,8 +61,12 @@ int main(int argc, char** argv)
     std::vector<std::string> args(argv + 1, argv + argc);
     pc::Settings settings;
     std::string error;
-    if (!pc::parseSettings(args, settings, error)) return startupError(error);
-    for (const std::string& note : settings.notes) std::fprintf(stderr, "trovalix: %s\n", note.c_str());
+    try {
+        if (!pc::parseSettings(args, settings, error)) return startupError(error);
+    } catch (const std::bad_alloc&) {
+        return startupError("not enough memory to load the images");
+    }
+    for (const std::string& note : settings.notes) std::fprintf(stderr, "trovalix: %s\n", pc::safeText(note).c_str());
     if (settings.showHelp) {
         std::fputs(pc::helpText().c_str(), stdout);
         return 0;
@@ -82,7 +88,7 @@ int main(int argc, char** argv)
     if (!pc::buildCommandTail(settings.dosArguments, tail, error)) return startupError(error);
     if (batch) return pc::runBatch(std::move(settings), tail, program);
     for (const std::string& hint : pc::dosArgumentHints(settings.machine.drives, pc::splitCommandTail(tail))) {
-        std::fprintf(stderr, "%s\n", hint.c_str());
+        std::fprintf(stderr, "%s\n", pc::safeText(hint).c_str());
     }
 
     pc::BreakState::installHostSignal();

@@ -79,4 +79,7 @@ public:
 // run: later changes to what `path` names do not move the drive.
 std::shared_ptr<HostFolder> openRootFolder(const std::string& path, std::string& error);
 
+// The folder open on `fd` (which it takes) as the root folder of a drive.
+std::shared_ptr<HostFolder> adoptRootFolder(int fd);
+
 }  // namespace pc

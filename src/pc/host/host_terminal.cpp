@@ -79,7 +79,7 @@ void addTerminalRestorer(TerminalRestorer restorer)
 
 void installTerminalRestoreOnSignals()
 {
-    for (int number : {SIGTERM, SIGHUP, SIGQUIT}) {
+    for (int number : {SIGTERM, SIGHUP, SIGQUIT, SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM}) {
         struct sigaction action {};
         action.sa_handler = onTerminatingSignal;
         sigemptyset(&action.sa_mask);

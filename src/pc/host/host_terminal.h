@@ -24,7 +24,8 @@ private:
 // gone away, as SIGPIPE is ignored).
 int writeToHost(int fd, std::string_view text);
 
-// On a terminating signal (SIGTERM, SIGHUP, SIGQUIT) removes the run's
+// On a terminating signal (SIGTERM, SIGHUP, SIGQUIT, SIGXCPU, SIGUSR1,
+// SIGUSR2, SIGALRM) removes the run's
 // temporary files, runs the terminal restorers and ends the process with
 // status 128 + the signal, so that no exit path leaves the terminal
 // changed or a temporary file behind.

@@ -173,7 +173,14 @@ public:
             error = errno;
             return nullptr;
         }
-        if (replaced.exists) ::fchmod(fd.get(), mode);
+        // The replacement keeps the old file's owner where the process may
+        // give it; the mode is set after, as a change of owner may clear bits.
+        if (replaced.exists) {
+            if (file.st_uid != ::geteuid() || file.st_gid != ::getegid()) {
+                static_cast<void>(::fchown(fd.get(), file.st_uid, file.st_gid));
+            }
+            ::fchmod(fd.get(), mode);
+        }
         return std::make_unique<RealFileWriter>(fd_, std::move(temporary), name, std::move(fd));
     }
 
@@ -244,8 +251,13 @@ std::shared_ptr<HostFolder> openRootFolder(const std::string& path, std::string&
         error = path + ": " + (errno == ENOTDIR || errno == ENOENT ? "not a folder" : std::strerror(errno));
         return nullptr;
     }
-    UniqueFd own(::dup(fd.get()));
-    auto root = std::make_shared<const UniqueFd>(std::move(fd));
+    return adoptRootFolder(fd.release());
+}
+
+std::shared_ptr<HostFolder> adoptRootFolder(int fd)
+{
+    UniqueFd own(::dup(fd));
+    auto root = std::make_shared<const UniqueFd>(fd);
     return std::make_shared<RealFolder>(std::move(root), "", std::move(own));
 }
 

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "stale_temporaries.h"
+
 namespace pc {
 
 namespace {
@@ -39,6 +41,7 @@ Slot* freeSlot()
 // removes the file or a name that is not there; no signal need be held off.
 int createTemporaryFile(int folderFd, mode_t mode, std::string& name)
 {
+    removeStaleTemporaries(folderFd);
     Slot* slot = freeSlot();
     if (slot == nullptr) {
         errno = EMFILE;

@@ -1,5 +1,7 @@
 #include "startup.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -95,6 +97,21 @@ bool loadImages(Settings& settings, std::string& error)
     return true;
 }
 
+bool screenLogIsNoImage(const Settings& settings, std::string& error)
+{
+    const std::string& log = settings.machine.presenter.screenLog;
+    struct stat file {};
+    if (log.empty() || ::stat(log.c_str(), &file) != 0) return true;
+    const FileIdentity identity{static_cast<uint64_t>(file.st_dev), static_cast<uint64_t>(file.st_ino)};
+    for (size_t drive = 0; drive < settings.machine.imageFiles.size(); ++drive) {
+        if (settings.machine.imageFiles[drive] == identity) {
+            error = "--screen-log=" + log + ": it is the image in drive " + static_cast<char>('A' + drive) + ":";
+            return false;
+        }
+    }
+    return true;
+}
+
 bool applyMount(Settings& settings, const std::string& value, std::string& error)
 {
     if (value.size() < 3 || value[1] != ':' || !std::isalpha(static_cast<unsigned char>(value[0]))) {
@@ -182,10 +199,11 @@ bool applyVideoMode(Settings& settings, const std::string& value, std::string& e
     return true;
 }
 
-// The file is made at once, so that a bad name is a start-up error.
+// The file is made at once, so that a bad name is a start-up error; it is
+// emptied only when the run starts, once it is known to be no image.
 bool applyScreenLog(Settings& settings, const std::string& value, std::string& error)
 {
-    std::ofstream file(value, std::ios::binary | std::ios::trunc);
+    std::ofstream file(value, std::ios::binary | std::ios::app);
     if (value.empty() || !file) {
         error = "--screen-log=" + value + ": cannot create the file: " + std::strerror(errno);
         return false;
@@ -319,6 +337,7 @@ bool applyBreakAtImage(Settings& settings, const std::string& value, std::string
     settings.batch.breakAtImage = static_cast<uint32_t>(image);
     return true;
 }
+bool applyResume(Settings& s, const std::string&, std::string&) { return s.batch.resume = true; }
 bool applyHelp(Settings& s, const std::string&, std::string&) { return s.showHelp = true; }
 bool applyVersion(Settings& s, const std::string&, std::string&) { return s.showVersion = true; }
 
@@ -363,6 +382,10 @@ const SettingRow rows[] = {
     {"into", "DIR", "with --images: drive C: of each image is DIR/NAME, its output DIR/NAME.log", applyInto},
     {"jobs", "N", "with --images: N images at once (default: one per processor)", applyJobs},
     {"break-at-image", "K", "test aid: with --images, Ctrl-C is pressed as image K starts", applyBreakAtImage},
+    {"resume", "",
+     "with --images: an image that the record in DIR shows finished, and that has not changed since, is not run "
+     "again; its recorded result line is given",
+     applyResume},
     {"help", "", "show this help and exit", applyHelp},
     {"version", "", "show the version and exit", applyVersion},
 };
@@ -373,8 +396,8 @@ bool checkBatch(const Settings& settings, std::string& error)
 {
     const BatchSettings& batch = settings.batch;
     if (batch.imageList.empty()) {
-        if (!batch.into.empty() || batch.jobs != 0 || batch.breakAtImage != 0) {
-            error = "--into, --jobs and --break-at-image go with --images=LIST";
+        if (!batch.into.empty() || batch.jobs != 0 || batch.breakAtImage != 0 || batch.resume) {
+            error = "--into, --jobs, --break-at-image and --resume go with --images=LIST";
             return false;
         }
         return true;
@@ -396,6 +419,7 @@ bool checkBatch(const Settings& settings, std::string& error)
 bool finish(Settings& settings, std::string& error)
 {
     if (!loadImages(settings, error)) return false;
+    if (!screenLogIsNoImage(settings, error)) return false;
     if (!checkBatch(settings, error)) return false;
     // Each image of a batch mounts its own C: and sets the current directory on it.
     if (!settings.batch.imageList.empty()) return true;
