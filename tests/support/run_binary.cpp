@@ -131,6 +131,8 @@ BinaryRun runTrovalix(const std::vector<std::string>& args, const std::filesyste
     return run;
 }
 
+const char* trovalixPath() { return TROVALIX_BINARY; }
+
 TempDir::TempDir()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "trovalix-test-XXXXXX").string();

@@ -37,6 +37,9 @@ BinaryRun runTrovalix(const std::vector<std::string>& args, const std::filesyste
 BinaryRun runTrovalix(const std::vector<std::string>& args, const std::filesystem::path& workDir,
                       const RunSetup& setup);
 
+// Where the trovalix binary is, for a test that starts it itself.
+const char* trovalixPath();
+
 // A fresh folder, removed with everything in it at the end of the test.
 class TempDir {
 public:
