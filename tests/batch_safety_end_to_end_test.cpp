@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -133,15 +134,28 @@ void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 
 class SignalToABatch : public BatchSafety, public ::testing::WithParamInterface<SignalCase> {};
 
-// The test process takes the batch's orphans, if any, so that a worker that
-// outlived the batch is seen.
-TEST_P(SignalToABatch, endsEveryWorkerLeavesNoTemporaryAndReportsWhatFinished)
+// A batch started in a process group of its own, its standard output on
+// a pipe, its standard error on /dev/null.
+struct StartedBatch {
+    pid_t pid = -1;
+    int out = -1;
+
+    // Reads standard output to its end and gives it, with the batch's wait status.
+    std::string finish(int& status)
+    {
+        std::string output;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(out, buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<size_t>(n));
+        ::close(out);
+        if (::waitpid(pid, &status, 0) != pid) ADD_FAILURE() << "no batch to wait for";
+        return output;
+    }
+};
+
+StartedBatch startBatch(const std::vector<std::string>& args, const fs::path& workDir)
 {
-    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-    const std::vector<std::string> paths = writeImages(80, 150000);
     int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    const std::vector<std::string> args = batchArgs({"--jobs=3"});
+    if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
     const pid_t child = ::fork();
     if (child == 0) {
         ::setpgid(0, 0);
@@ -150,7 +164,7 @@ TEST_P(SignalToABatch, endsEveryWorkerLeavesNoTemporaryAndReportsWhatFinished)
         ::close(out[1]);
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, STDERR_FILENO);
-        if (::chdir(dir_.path().c_str()) != 0) ::_exit(126);
+        if (::chdir(workDir.c_str()) != 0) ::_exit(126);
         std::vector<std::string> copies(args);
         std::vector<char*> argv{const_cast<char*>(testing_support::trovalixPath())};
         for (std::string& a : copies) argv.push_back(a.data());
@@ -160,34 +174,53 @@ TEST_P(SignalToABatch, endsEveryWorkerLeavesNoTemporaryAndReportsWhatFinished)
     }
     ::close(out[1]);
     ::setpgid(child, child);
-    // Once a few images are done, some are surely being written.
+    return StartedBatch{child, out[0]};
+}
+
+void waitForFile(const fs::path& path)
+{
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline && !fs::exists(into() / "images" / "d3.log")) {
+    while (std::chrono::steady_clock::now() < deadline && !fs::exists(path)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    ::kill(GetParam().toGroup ? -child : child, GetParam().signal);
-    std::string output;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<size_t>(n));
-    ::close(out[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 128 + GetParam().signal);
-    // No worker is left: none comes to this process either.
-    const auto waitEnd = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    bool orphans = true;
-    while (std::chrono::steady_clock::now() < waitEnd) {
-        if (::waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD) {
-            orphans = false;
-            break;
-        }
+}
+
+// True when no child is left to this process within a few seconds.
+bool noChildLeft()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (::waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_FALSE(orphans) << "a worker outlived the batch";
+    return false;
+}
+
+// The test process takes the batch's orphans, if any, so that a worker that
+// outlived the batch is seen. SIGKILL cannot be caught by the batch: its
+// workers end as it dies, and clean up.
+TEST_P(SignalToABatch, endsEveryWorkerLeavesNoTemporaryAndReportsWhatFinished)
+{
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const std::vector<std::string> paths = writeImages(80, 150000);
+    StartedBatch started = startBatch(batchArgs({"--jobs=3"}), dir_.path());
+    // Once a few images are done, some are surely being written.
+    waitForFile(into() / "images" / "d3.log");
+    ::kill(GetParam().toGroup ? -started.pid : started.pid, GetParam().signal);
+    int status = 0;
+    const std::string output = started.finish(status);
+    if (GetParam().signal == SIGKILL) {
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    } else {
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 128 + GetParam().signal);
+    }
+    EXPECT_TRUE(noChildLeft()) << "a worker outlived the batch";
     EXPECT_EQ(temporaries(into()), std::vector<std::string>{});
     const std::vector<std::string> results = lines(output);
-    EXPECT_GE(results.size(), 3u);
+    if (GetParam().signal != SIGKILL) {
+        EXPECT_GE(results.size(), 3u);
+    }
     EXPECT_LT(results.size(), paths.size());
     for (const std::string& line : results) {
         EXPECT_TRUE(line.starts_with("0\t2\t0\tok\t")) << line;
@@ -200,7 +233,8 @@ INSTANTIATE_TEST_SUITE_P(
     , SignalToABatch,
     ::testing::Values(SignalCase{"termToBatch", SIGTERM, false}, SignalCase{"termToGroup", SIGTERM, true},
                       SignalCase{"hupToGroup", SIGHUP, true}, SignalCase{"quitToBatch", SIGQUIT, false},
-                      SignalCase{"quitToGroup", SIGQUIT, true}, SignalCase{"usr1ToGroup", SIGUSR1, true}),
+                      SignalCase{"quitToGroup", SIGQUIT, true}, SignalCase{"usr1ToGroup", SIGUSR1, true},
+                      SignalCase{"alrmToBatch", SIGALRM, false}, SignalCase{"killToBatch", SIGKILL, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Confinement ---------------------------------------------------------
@@ -228,6 +262,60 @@ TEST_F(BatchSafety, linksAndPipesAtAnImagesFolderOrLogLeadNowhere)
     EXPECT_TRUE(results[2].starts_with("0\t2\t0\tok")) << results[2];
     EXPECT_NE(readHostFile(into() / "images" / "d2.log"), text("keep"));
     EXPECT_TRUE(results[3].starts_with("0\t2\t0\tok")) << results[3];
+}
+
+// --into is held from the start: swapped for a link mid-run, it sends
+// nothing to the link's target.
+TEST_F(BatchSafety, intoSwappedForALinkMidRunMovesNothing)
+{
+    const std::vector<std::string> paths = writeImages(60, 150000);
+    fs::create_directory(dir_ / "outside");
+    StartedBatch started = startBatch(batchArgs({"--jobs=2"}), dir_.path());
+    waitForFile(into() / "images" / "d2.log");
+    fs::rename(into(), dir_ / "held");
+    fs::create_directory_symlink(dir_ / "outside", into());
+    int status = 0;
+    const std::string output = started.finish(status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(lines(output).size(), paths.size());
+    EXPECT_TRUE(fs::is_empty(dir_ / "outside"));
+    EXPECT_TRUE(fs::exists(dir_ / "held" / "images" / "d59" / "BIG.DAT"));
+}
+
+// An image that takes more memory than the process may have is an error of
+// that image alone, and the batch goes on (an IMD image of 255 compressed
+// 8 KiB sectors a track; a loader bounded by the image's size loads it).
+TEST_F(BatchSafety, anImageTooBigForMemoryIsAnErrorOfItsOwn)
+{
+    Bytes imd = text("IMD 1.18: 01/01/2026 00:00:00\r\nbig\x1a");
+    for (int cylinder = 0; cylinder < 256; ++cylinder) {
+        for (int head = 0; head < 2; ++head) {
+            imd.insert(imd.end(), {3, static_cast<uint8_t>(cylinder), static_cast<uint8_t>(head), 255, 6});
+            for (int id = 1; id <= 255; ++id) imd.push_back(static_cast<uint8_t>(id));
+            for (int sector = 0; sector < 255; ++sector) imd.insert(imd.end(), {2, 0xE5});
+        }
+    }
+    fs::create_directories(dir_ / "images");
+    testdisk::writeFile((dir_ / "images" / "big.imd").string(), imd);
+    const std::vector<std::string> paths = writeImages(2);
+    writeList({paths[0], "images/big.imd", paths[1]});
+    RunSetup setup;
+    setup.memoryLimit = rlim_t{400} << 20;
+    const BinaryRun run = batch({"--jobs=1"}, setup);
+    const std::vector<std::string> results = lines(run.out);
+    ASSERT_EQ(results.size(), 3u) << run.out << run.err;
+    EXPECT_TRUE(results[0].starts_with("0\t2\t0\tok\t"));
+    EXPECT_TRUE(results[2].starts_with("0\t2\t0\tok\t")) << "the next image runs";
+    if (results[1].starts_with("3\t")) {
+        EXPECT_TRUE(results[1].starts_with("3\t0\t0\tunreadable\t")) << results[1];
+        const Bytes log = readHostFile(into() / "images" / "big.log");
+        EXPECT_NE(std::string(log.begin(), log.end()).find("not enough memory"), std::string::npos);
+    }
+    const BinaryRun single = runTrovalix({"--drive-a=images/big.imd", "-q", "A:"}, dir_.path(), setup);
+    EXPECT_LE(single.status, 3) << single.err;
+    if (single.status == 3) {
+        EXPECT_EQ(single.err, "trovalix: not enough memory to load the images\n");
+    }
 }
 
 // An image lying in --into under the name its log would take is never

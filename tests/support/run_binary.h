@@ -20,6 +20,7 @@ struct BinaryRun {
 struct RunSetup {
     std::string input;                    // on standard input
     std::optional<rlim_t> fileSizeLimit;  // the process's RLIMIT_FSIZE, in bytes
+    std::optional<rlim_t> memoryLimit;    // the process's RLIMIT_AS (ulimit -v), in bytes
     std::string outputFile;               // standard output on this file (such as /dev/full), not a pipe
     bool outputClosed = false;            // descriptor 1 closed from the start
     bool outputReaderGone = false;        // standard output a pipe whose reader has gone away
