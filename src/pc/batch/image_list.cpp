@@ -142,15 +142,17 @@ OutputNames outputNames(const std::vector<std::string>& paths)
             if (found == taken.end()) return "";
             return found->second == 0 ? "the batch's own file" : "those of line " + std::to_string(found->second);
         };
-        if (std::string other = owner(name) + owner(name + ".log"); !other.empty()) {
+        std::string other = owner(name);
+        if (other.empty()) other = owner(name + ".log");
+        if (!other.empty()) {
             refusal = "its folder or log " + name + " would be " + other;
         } else if (folders.count(name) != 0 || folders.count(name + ".log") != 0) {
             refusal = "its folder " + name + " would hold another image's folder";
         }
         for (size_t slash = name.find('/'); refusal.empty() && slash != std::string::npos;
              slash = name.find('/', slash + 1)) {
-            if (std::string other = owner(name.substr(0, slash)); !other.empty()) {
-                refusal = "its folder " + name + " would lie in " + other;
+            if (const std::string outer = owner(name.substr(0, slash)); !outer.empty()) {
+                refusal = "its folder " + name + " would lie in " + outer;
             }
         }
         if (!refusal.empty()) {

@@ -95,6 +95,8 @@ DiskSurvey surveyDisk(const FloppyDisk& disk)
     const bool oneByte = !all.empty() && all.front() != freeGranule &&
         std::all_of(all.begin(), all.end(), [&](uint8_t b) { return b == all.front(); });
     survey.fileSystem = !oneByte && invalid * 4 <= granules + entries;
+    // On a disk that is RS-DOS, an entry out of range is one the program skips.
+    survey.damaged = survey.damaged || (survey.fileSystem && survey.liveEntries < entries);
     return survey;
 }
 
