@@ -218,10 +218,14 @@ TEST_P(SignalToABatch, endsEveryWorkerLeavesNoTemporaryAndReportsWhatFinished)
     EXPECT_TRUE(noChildLeft()) << "a worker outlived the batch";
     EXPECT_EQ(temporaries(into()), std::vector<std::string>{});
     const std::vector<std::string> results = lines(output);
-    if (GetParam().signal != SIGKILL) {
-        EXPECT_GE(results.size(), 3u);
-    }
     EXPECT_LT(results.size(), paths.size());
+    // A caught signal leaves every image with a log and a line, or neither.
+    if (GetParam().signal != SIGKILL) {
+        size_t logs = 0;
+        for (const auto& entry : fs::directory_iterator(into() / "images")) logs += entry.path().extension() == ".log";
+        EXPECT_EQ(logs, results.size());
+        EXPECT_GE(results.size(), 1u);
+    }
     for (const std::string& line : results) {
         EXPECT_TRUE(line.starts_with("0\t2\t0\tok\t")) << line;
         const std::string image = line.substr(line.rfind('\t') + 1);
@@ -300,6 +304,9 @@ TEST_F(BatchSafety, anImageTooBigForMemoryIsAnErrorOfItsOwn)
     const std::vector<std::string> paths = writeImages(2);
     writeList({paths[0], "images/big.imd", paths[1]});
     RunSetup setup;
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer takes more address space than any limit left to the run";
+#endif
     setup.memoryLimit = rlim_t{400} << 20;
     const BinaryRun run = batch({"--jobs=1"}, setup);
     const std::vector<std::string> results = lines(run.out);

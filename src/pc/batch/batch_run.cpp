@@ -61,10 +61,6 @@ struct sigaction machineBreak {};
 
 std::atomic<int> endingSignal{0};
 
-// The signals that end a batch as they end a single run, with the
-// terminal and the temporary files put right.
-constexpr int endingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM};
-
 // The batch passes Ctrl-C on to every worker, also when only it got the
 // signal (kill from another process), and starts nothing more.
 extern "C" void onBatchInterrupt(int)
@@ -141,17 +137,20 @@ struct BatchPlan {
             dispatch->stop.store(true);
             ::kill(::getppid(), SIGINT);
         }
-        ImageResult result;
+        const auto report = [&](const ImageResult& result) {
+            send(reportFd,
+                 Report{image, result.status, result.copied, result.failed, static_cast<uint32_t>(result.outcome),
+                        result.stamp});
+        };
         try {
-            result = runImage(plan.common, plan.paths[image], plan.names[image], pressBreak);
+            runImage(plan.common, plan.paths[image], plan.names[image], pressBreak, report);
         } catch (const std::bad_alloc&) {
             writeToHost(STDERR_FILENO, "trovalix: " + safeText(plan.paths[image]) + ": not enough memory to run it\n");
+            ImageResult result;
             result.status = statusStartupError;
             result.outcome = Outcome::unreadable;
+            report(result);
         }
-        send(reportFd,
-             Report{image, result.status, result.copied, result.failed, static_cast<uint32_t>(result.outcome),
-                    result.stamp});
     }
     ::_exit(0);
 }

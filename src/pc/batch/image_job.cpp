@@ -109,15 +109,19 @@ bool writeLog(const OutputPlace& place, const std::string& name, const ImageStam
     return error == 0;
 }
 
-ImageResult withLog(ImageResult result, const OutputPlace& place, const std::string& name, const std::string& text)
+using Finished = std::function<void(const ImageResult&)>;
+
+void withLog(ImageResult result, const OutputPlace& place, const std::string& name, const std::string& text,
+             const Finished& finished)
 {
+    const EndingSignalsHeld held;
     if (place.parent.get() < 0) {
         batchNote(place.error);
         result.status = std::max(result.status, statusStartupError);
     } else if (!writeLog(place, name, result.stamp, text)) {
         result.status = std::max(result.status, statusLogFailed);
     }
-    return result;
+    finished(result);
 }
 
 ImageResult unreadable(const ImageStamp& stamp)
@@ -141,7 +145,8 @@ bool stampOf(const std::string& path, ImageStamp& stamp)
     return S_ISREG(file.st_mode);
 }
 
-ImageResult runImage(const BatchCommon& common, const std::string& imagePath, const std::string& name, bool pressBreak)
+void runImage(const BatchCommon& common, const std::string& imagePath, const std::string& name, bool pressBreak,
+              const Finished& finished)
 {
     const OutputPlace place = placeOf(common.intoFd, name);
     ImageStamp stamp;
@@ -149,7 +154,7 @@ ImageResult runImage(const BatchCommon& common, const std::string& imagePath, co
     if (!stampOf(imagePath, stamp)) {
         const std::string why = stamp.inode != 0 ? "not a plain file" : std::strerror(errno);
         return withLog(unreadable(stamp), place, name,
-                       "trovalix: " + safeText(imagePath) + ": cannot open image: " + why + "\n");
+                       "trovalix: " + safeText(imagePath) + ": cannot open image: " + why + "\n", finished);
     }
     std::string error;
     std::string note;
@@ -160,16 +165,16 @@ ImageResult runImage(const BatchCommon& common, const std::string& imagePath, co
     } catch (const std::bad_alloc&) {
         error = imagePath + ": not enough memory to load the image";
     }
-    if (!disk) return withLog(unreadable(stamp), place, name, "trovalix: " + safeText(error) + "\n");
-    if (place.parent.get() < 0) return withLog(unreadable(stamp), place, name, "");
+    if (!disk) return withLog(unreadable(stamp), place, name, "trovalix: " + safeText(error) + "\n", finished);
+    if (place.parent.get() < 0) return withLog(unreadable(stamp), place, name, "", finished);
     const DiskSurvey survey = surveyDisk(*disk);
     UniqueFd folder = openFolderIn(place.parent.get(), place.leaf, error);
     if (folder.get() < 0) {
         batchNote(name + ": cannot make the folder: " + error);
         ImageResult result = unreadable(stamp);
         result.outcome = Outcome::writeFailed;
-        return withLog(result, place, name,
-                       "trovalix: " + safeText(name) + ": cannot make the folder: " + error + "\n");
+        return withLog(result, place, name, "trovalix: " + safeText(name) + ": cannot make the folder: " + error + "\n",
+                       finished);
     }
     MachineConfig config = common.machine;
     config.floppies[0] = std::move(disk);
@@ -180,7 +185,7 @@ ImageResult runImage(const BatchCommon& common, const std::string& imagePath, co
         !config.drives.setCurrent(common.currentPath.empty() ? "C:\\" : common.currentPath, error)) {
         result.status = statusStartupError;
         result.outcome = Outcome::unreadable;
-        return withLog(result, place, name, "trovalix: " + safeText(error) + "\n");
+        return withLog(result, place, name, "trovalix: " + safeText(error) + "\n", finished);
     }
     if (pressBreak) config.breakAtDosCall = 1;
     config.presenter.hostTerminal = false;
@@ -207,7 +212,7 @@ ImageResult runImage(const BatchCommon& common, const std::string& imagePath, co
         result.status = statusStartupError;
     }
     result.outcome = imageOutcome(facts);
-    return withLog(result, place, name, console.text);
+    return withLog(result, place, name, console.text, finished);
 }
 
 }  // namespace pc

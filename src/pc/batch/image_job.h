@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "image_outcome.h"
@@ -54,7 +55,10 @@ bool stampOf(const std::string& path, ImageStamp& stamp);
 // a link. An image that cannot be loaded (not a plain file, no known format,
 // not enough memory), or a folder that cannot be made, is status 3 with the
 // reason in the log. `pressBreak`: Ctrl-C is pressed before the program's
-// first DOS call.
-ImageResult runImage(const BatchCommon& common, const std::string& imagePath, const std::string& name, bool pressBreak);
+// first DOS call. `finished` gets the result once the log is in place,
+// with the ending signals held off meanwhile, so that a signal leaves an
+// image with both its log and its result sent, or neither.
+void runImage(const BatchCommon& common, const std::string& imagePath, const std::string& name, bool pressBreak,
+              const std::function<void(const ImageResult&)>& finished);
 
 }  // namespace pc
