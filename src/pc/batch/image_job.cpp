@@ -43,12 +43,14 @@ void batchNote(const std::string& line) { writeToHost(STDERR_FILENO, "trovalix: 
 
 // The folder `name` of `parent`, made when missing; never a link, and
 // nothing but a folder.
-UniqueFd openFolderIn(int parent, const std::string& name, std::string& error)
+UniqueFd openFolderIn(int parent, const std::string& name, std::string& error, bool* made = nullptr)
 {
-    if (::mkdirat(parent, name.c_str(), 0777) != 0 && errno != EEXIST) {
+    const bool madeNow = ::mkdirat(parent, name.c_str(), 0777) == 0;
+    if (!madeNow && errno != EEXIST) {
         error = std::strerror(errno);
         return UniqueFd();
     }
+    if (made != nullptr) *made = madeNow;
     UniqueFd folder(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (folder.get() < 0) {
         error = errno == ENOTDIR || errno == ELOOP ? "something that is no folder has the name" : std::strerror(errno);
@@ -168,7 +170,8 @@ void runImage(const BatchCommon& common, const std::string& imagePath, const std
     if (!disk) return withLog(unreadable(stamp), place, name, "trovalix: " + safeText(error) + "\n", finished);
     if (place.parent.get() < 0) return withLog(unreadable(stamp), place, name, "", finished);
     const DiskSurvey survey = surveyDisk(*disk);
-    UniqueFd folder = openFolderIn(place.parent.get(), place.leaf, error);
+    bool made = false;
+    UniqueFd folder = openFolderIn(place.parent.get(), place.leaf, error, &made);
     if (folder.get() < 0) {
         batchNote(name + ": cannot make the folder: " + error);
         ImageResult result = unreadable(stamp);
@@ -181,7 +184,7 @@ void runImage(const BatchCommon& common, const std::string& imagePath, const std
     config.imageFiles[0] = image;
     ImageResult result;
     result.stamp = stamp;
-    if (!config.drives.mount('C', adoptRootFolder(folder.release()), error) ||
+    if (!config.drives.mount('C', adoptRootFolder(folder.release(), made), error) ||
         !config.drives.setCurrent(common.currentPath.empty() ? "C:\\" : common.currentPath, error)) {
         result.status = statusStartupError;
         result.outcome = Outcome::unreadable;

@@ -79,7 +79,9 @@ public:
 // run: later changes to what `path` names do not move the drive.
 std::shared_ptr<HostFolder> openRootFolder(const std::string& path, std::string& error);
 
-// The folder open on `fd` (which it takes) as the root folder of a drive.
-std::shared_ptr<HostFolder> adoptRootFolder(int fd);
+// The folder open on `fd` (which it takes) as the root folder of a drive;
+// `madeNow`: the caller has just made it, so it is not searched for the
+// temporary files of runs that are gone.
+std::shared_ptr<HostFolder> adoptRootFolder(int fd, bool madeNow = false);
 
 }  // namespace pc

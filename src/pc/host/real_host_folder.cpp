@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "host_folder.h"
+#include "stale_temporaries.h"
 #include "temporary_files.h"
 #include "unique_fd.h"
 
@@ -167,6 +168,8 @@ public:
             replaced = {true, static_cast<uint64_t>(file.st_size), identityOf(file)};
             mode = file.st_mode & 0777;
         }
+        if (!staleRemoved_) removeStaleTemporaries(fd_->get());
+        staleRemoved_ = true;
         std::string temporary;
         UniqueFd fd(createTemporaryFile(fd_->get(), mode, temporary));
         if (fd.get() < 0) {
@@ -183,6 +186,9 @@ public:
         }
         return std::make_unique<RealFileWriter>(fd_, std::move(temporary), name, std::move(fd));
     }
+
+    // A folder this run has just made holds no temporary of a run before.
+    void takeAsFresh() { staleRemoved_ = true; }
 
     int remove(const std::string& name) override { return ::unlinkat(fd_->get(), name.c_str(), 0) == 0 ? 0 : errno; }
 
@@ -240,6 +246,7 @@ private:
     std::string fromRoot_;
     std::shared_ptr<const UniqueFd> fd_;
     mutable std::string where_;
+    bool staleRemoved_ = false;
 };
 
 }  // namespace
@@ -254,11 +261,13 @@ std::shared_ptr<HostFolder> openRootFolder(const std::string& path, std::string&
     return adoptRootFolder(fd.release());
 }
 
-std::shared_ptr<HostFolder> adoptRootFolder(int fd)
+std::shared_ptr<HostFolder> adoptRootFolder(int fd, bool madeNow)
 {
     UniqueFd own(::dup(fd));
     auto root = std::make_shared<const UniqueFd>(fd);
-    return std::make_shared<RealFolder>(std::move(root), "", std::move(own));
+    auto folder = std::make_shared<RealFolder>(std::move(root), "", std::move(own));
+    if (madeNow) folder->takeAsFresh();
+    return folder;
 }
 
 }  // namespace pc

@@ -8,8 +8,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "stale_temporaries.h"
-
 namespace pc {
 
 namespace {
@@ -41,7 +39,6 @@ Slot* freeSlot()
 // removes the file or a name that is not there; no signal need be held off.
 int createTemporaryFile(int folderFd, mode_t mode, std::string& name)
 {
-    removeStaleTemporaries(folderFd);
     Slot* slot = freeSlot();
     if (slot == nullptr) {
         errno = EMFILE;
