@@ -117,7 +117,8 @@ Machine::FileCounts Machine::fileCounts() const
     const FileTally& files = files_.tally();
     return FileCounts{files.copied,
                       files.failed + static_cast<uint32_t>(disk_.readsGivenUp()) +
-                          static_cast<uint32_t>(arena_.refusedAllocations())};
+                          static_cast<uint32_t>(arena_.refusedAllocations()),
+                      static_cast<uint32_t>(disk_.readsGivenUp())};
 }
 
 std::vector<std::string> splitCommandTail(const std::string& tail)

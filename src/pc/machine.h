@@ -68,6 +68,7 @@ public:
     struct FileCounts {
         uint32_t copied = 0;
         uint32_t failed = 0;
+        uint32_t readsGivenUp = 0;  // of the failures, the CoCo reads
     };
     FileCounts fileCounts() const;
 

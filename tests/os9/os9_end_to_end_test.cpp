@@ -368,7 +368,7 @@ TEST_F(Os9Runs, anEmptyDiskHasNoMatchingFile)
 }
 
 // A collection copies an OS-9 disk as a single run does, beside an RS-DOS
-// disk run by the program; the log names the file system.
+// disk run by the program; the outcome and the log name the file system.
 TEST_F(Os9Runs, aCollectionCopiesOs9DisksLikeSingleRuns)
 {
     const TreeDisk tree = treeDisk(Os9DiskBuilder());
@@ -376,13 +376,14 @@ TEST_F(Os9Runs, aCollectionCopiesOs9DisksLikeSingleRuns)
     rsdos.addFile("HELLO", "TXT", text("hi\n"));
     testdisk::writeFile((dir_ / "tree.dsk").string(), tree.disk.bytes());
     testdisk::writeFile((dir_ / "plain.dsk").string(), rsdos.sectors());
-    const std::string list = (dir_ / "tree.dsk").string() + "\n" + (dir_ / "plain.dsk").string() + "\n";
+    // Relative paths keep their names: the folders are into/tree and into/plain.
+    const std::string list = "tree.dsk\nplain.dsk\n";
     testdisk::writeFile((dir_ / "list").string(), text(list));
     const fs::path into = dir_ / "into";
     BinaryRun r = testing_support::runTrovalix(
         {"--images=" + (dir_ / "list").string(), "--into=" + into.string(), "A:", "C:"}, dir_.path());
     EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_EQ(r.out, "0\t9\t0\t" + (dir_ / "tree.dsk").string() + "\n0\t1\t0\t" + (dir_ / "plain.dsk").string() + "\n");
+    EXPECT_EQ(r.out, "0\t9\t0\tos9-ok\ttree.dsk\n0\t1\t0\tok\tplain.dsk\n");
     EXPECT_EQ(filesBelow(into / "tree"), treeFiles());
     EXPECT_EQ(filesBelow(into / "plain"), (Files{{"HELLO.TXT", text("hi\r\n\x1A")}}));
     const Bytes log = testing_support::readHostFile(into / "tree.log");

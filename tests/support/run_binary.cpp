@@ -60,6 +60,10 @@ BinaryRun runTrovalix(const std::vector<std::string>& args, const std::filesyste
             const rlimit limit{*setup.fileSizeLimit, *setup.fileSizeLimit};
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(125);
         }
+        if (setup.memoryLimit) {
+            const rlimit limit{*setup.memoryLimit, *setup.memoryLimit};
+            if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(125);
+        }
         // What the test process ignores, the child must not inherit.
         ::signal(SIGPIPE, SIG_DFL);
         ::signal(SIGXFSZ, SIG_DFL);
@@ -130,6 +134,8 @@ BinaryRun runTrovalix(const std::vector<std::string>& args, const std::filesyste
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
 }
+
+const char* trovalixPath() { return TROVALIX_BINARY; }
 
 TempDir::TempDir()
 {

@@ -20,6 +20,7 @@ struct BinaryRun {
 struct RunSetup {
     std::string input;                    // on standard input
     std::optional<rlim_t> fileSizeLimit;  // the process's RLIMIT_FSIZE, in bytes
+    std::optional<rlim_t> memoryLimit;    // the process's RLIMIT_AS (ulimit -v), in bytes
     std::string outputFile;               // standard output on this file (such as /dev/full), not a pipe
     bool outputClosed = false;            // descriptor 1 closed from the start
     bool outputReaderGone = false;        // standard output a pipe whose reader has gone away
@@ -36,6 +37,9 @@ BinaryRun runTrovalix(const std::vector<std::string>& args, const std::filesyste
                       const std::string& input = "", int timeoutSeconds = 30);
 BinaryRun runTrovalix(const std::vector<std::string>& args, const std::filesystem::path& workDir,
                       const RunSetup& setup);
+
+// Where the trovalix binary is, for a test that starts it itself.
+const char* trovalixPath();
 
 // A fresh folder, removed with everything in it at the end of the test.
 class TempDir {

@@ -4,6 +4,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,11 +17,14 @@
 #include <new>
 
 #include "app/run/os9_choices.h"
+#include "batch_manifest.h"
 #include "batch_report.h"
 #include "image_job.h"
 #include "image_list.h"
 #include "pc/dos/break_state.h"
+#include "pc/host/files/safe_text.h"
 #include "pc/host/files/unique_fd.h"
+#include "pc/host/terminal/host_terminal.h"
 
 namespace pc {
 
@@ -36,13 +40,15 @@ struct Dispatch {
 };
 static_assert(std::atomic<uint32_t>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
-// One message from a worker on the report pipe; 16 bytes, so that each
-// write is whole however many workers write at once.
+// One message from a worker on the report pipe; small, so that each write
+// is whole however many workers write at once.
 struct Report {
     uint32_t image = 0;
     int32_t status = 0;  // startedImage while it runs
     uint32_t copied = 0;
     uint32_t failed = 0;
+    uint32_t outcome = 0;
+    ImageStamp stamp;
 };
 constexpr int32_t startedImage = -1;
 static_assert(sizeof(Report) <= PIPE_BUF);
@@ -54,12 +60,24 @@ size_t workerCount = 0;
 std::atomic<bool> workerInterrupted{false};
 struct sigaction machineBreak {};
 
+std::atomic<int> endingSignal{0};
+
 // The batch passes Ctrl-C on to every worker, also when only it got the
 // signal (kill from another process), and starts nothing more.
 extern "C" void onBatchInterrupt(int)
 {
     dispatch->stop.store(true);
     for (size_t i = 0; i < workerCount; ++i) ::kill(workerPids[i], SIGINT);
+}
+
+// A terminating signal ends every worker, which removes its temporary
+// files; the batch then reports the images that finished.
+extern "C" void onBatchEnding(int signal)
+{
+    dispatch->stop.store(true);
+    int none = 0;
+    endingSignal.compare_exchange_strong(none, signal);
+    for (size_t i = 0; i < workerCount; ++i) ::kill(workerPids[i], signal);
 }
 
 // A worker's image sees Ctrl-C as a single run does; the worker then ends.
@@ -81,6 +99,7 @@ void blockInterrupt(int how)
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
+    for (int signal : endingSignals) sigaddset(&set, signal);
     ::sigprocmask(how, &set, nullptr);
 }
 
@@ -92,12 +111,16 @@ void send(int fd, const Report& report)
 struct BatchPlan {
     BatchCommon common;
     std::vector<std::string> paths;
-    std::vector<std::string> names;
+    std::vector<std::string> names;  // empty: the image is not run (refused, or done before)
     uint32_t breakAtImage = 0;
 };
 
-[[noreturn]] void work(const BatchPlan& plan, int reportFd)
+[[noreturn]] void work(const BatchPlan& plan, int reportFd, pid_t batch)
 {
+    // A worker never outlives the batch, however the batch ends.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != batch) ::_exit(0);
+    installTerminalRestoreOnSignals();
     BreakState::installHostSignal();
     struct sigaction action {};
     action.sa_handler = onWorkerInterrupt;
@@ -107,22 +130,35 @@ struct BatchPlan {
     while (!workerInterrupted.load() && !dispatch->stop.load()) {
         const uint32_t image = dispatch->next.fetch_add(1);
         if (image >= plan.paths.size() || dispatch->stop.load()) break;
-        send(reportFd, Report{image, startedImage, 0, 0});
+        if (plan.names[image].empty()) continue;
+        send(reportFd, Report{image, startedImage, 0, 0, 0, {}});
         const bool pressBreak = plan.breakAtImage == image + 1;
         if (pressBreak) {
             // As a Ctrl-C at the terminal: this image gets it, and the batch.
             dispatch->stop.store(true);
             ::kill(::getppid(), SIGINT);
         }
-        const ImageResult result = runImage(plan.common, plan.paths[image], plan.names[image], pressBreak);
-        send(reportFd, Report{image, result.status, result.copied, result.failed});
+        const auto report = [&](const ImageResult& result) {
+            send(reportFd,
+                 Report{image, result.status, result.copied, result.failed, static_cast<uint32_t>(result.outcome),
+                        result.stamp});
+        };
+        try {
+            runImage(plan.common, plan.paths[image], plan.names[image], pressBreak, report);
+        } catch (const std::bad_alloc&) {
+            writeToHost(STDERR_FILENO, "trovalix: " + safeText(plan.paths[image]) + ": not enough memory to run it\n");
+            ImageResult result;
+            result.status = statusStartupError;
+            result.outcome = Outcome::unreadable;
+            report(result);
+        }
     }
     ::_exit(0);
 }
 
 int batchError(const std::string& message)
 {
-    std::fprintf(stderr, "trovalix: %s\n", message.c_str());
+    std::fprintf(stderr, "trovalix: %s\n", safeText(message).c_str());
     return statusStartupError;
 }
 
@@ -133,16 +169,29 @@ int runBatch(app::Settings settings, const std::string& commandTail, const Progr
     BatchPlan plan;
     std::string error;
     if (!readImageList(settings.batch.imageList, plan.paths, error)) return batchError(error);
-    plan.names = outputNames(plan.paths);
+    OutputNames names = outputNames(plan.paths);
+    plan.names = std::move(names.names);
     plan.breakAtImage = settings.batch.breakAtImage;
-    plan.common =
-        BatchCommon{std::move(settings.machine), settings.currentPath,       commandTail, settings.batch.into, program,
-                    settings.driveChoices[0],    app::os9ChoicesOf(settings)};
+    plan.common = BatchCommon{std::move(settings.machine), settings.currentPath,       commandTail, -1, program,
+                              settings.driveChoices[0],    app::os9ChoicesOf(settings)};
     std::error_code made;
-    std::filesystem::create_directories(plan.common.into, made);
-    if (made || !std::filesystem::is_directory(plan.common.into)) {
+    std::filesystem::create_directories(settings.batch.into, made);
+    // Held for the whole batch: --into swapped for a link later moves nothing.
+    const UniqueFd into(::open(settings.batch.into.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (into.get() < 0) {
         return batchError("--into=" + settings.batch.into + ": cannot make the folder" +
-                          (made ? ": " + made.message() : ": something else is in the way"));
+                          (made ? ": " + made.message() : ": " + std::string(std::strerror(errno))));
+    }
+    plan.common.intoFd = into.get();
+    BatchManifest manifest(into.get());
+    std::vector<std::optional<ImageResult>> doneBefore(plan.paths.size());
+    for (size_t image = 0; image < plan.paths.size(); ++image) {
+        if (plan.names[image].empty()) continue;
+        ImageStamp stamp;
+        if (settings.batch.resume && stampOf(plan.paths[image], stamp)) {
+            doneBefore[image] = manifest.recorded(plan.paths[image], stamp);
+            if (doneBefore[image]) plan.names[image].clear();
+        }
     }
 
     const unsigned wanted = settings.batch.jobs != 0 ? settings.batch.jobs : processorsAvailable();
@@ -159,11 +208,12 @@ int runBatch(app::Settings settings, const std::string& commandTail, const Progr
 
     blockInterrupt(SIG_BLOCK);
     std::vector<pid_t> pids;
+    const pid_t batch = ::getpid();
     for (size_t i = 0; i < jobs; ++i) {
         const pid_t pid = ::fork();
         if (pid == 0) {
             reports = UniqueFd();
-            work(plan, reportWriter.get());
+            work(plan, reportWriter.get(), batch);
         }
         if (pid < 0) break;
         pids.push_back(pid);
@@ -174,12 +224,26 @@ int runBatch(app::Settings settings, const std::string& commandTail, const Progr
     action.sa_handler = onBatchInterrupt;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGINT, &action, nullptr);
+    action.sa_handler = onBatchEnding;
+    for (int signal : endingSignals) ::sigaction(signal, &action, nullptr);
     blockInterrupt(SIG_UNBLOCK);
     if (pids.empty() && !plan.paths.empty()) {
         return batchError(std::string("cannot start a worker: ") + std::strerror(errno));
     }
 
     BatchReport report(plan.paths, ::isatty(STDERR_FILENO) == 1);
+    for (size_t image = 0; image < plan.paths.size(); ++image) {
+        if (doneBefore[image]) {
+            report.finished(image, *doneBefore[image]);
+        } else if (!names.refusals[image].empty()) {
+            std::fprintf(stderr, "trovalix: %s: not run: %s\n", safeText(plan.paths[image]).c_str(),
+                         safeText(names.refusals[image]).c_str());
+            ImageResult refused;
+            refused.status = statusStartupError;
+            refused.outcome = Outcome::writeFailed;
+            report.finished(image, refused);
+        }
+    }
     std::vector<bool> inProgress(plan.paths.size(), false);
     std::vector<uint8_t> pending;
     char buffer[sizeof(Report) * 256];
@@ -195,7 +259,12 @@ int runBatch(app::Settings settings, const std::string& commandTail, const Progr
             if (message.image >= plan.paths.size()) continue;
             inProgress[message.image] = message.status == startedImage;
             if (message.status != startedImage) {
-                report.finished(message.image, ImageResult{message.status, message.copied, message.failed});
+                const ImageResult result{message.status, message.copied, message.failed,
+                                         static_cast<Outcome>(message.outcome), message.stamp};
+                report.finished(message.image, result);
+                // A broken image is not done: --resume runs it again.
+                if (result.status < statusBreak) manifest.record(plan.paths[message.image], result);
+                manifest.save(false);
             }
         }
         pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
@@ -205,15 +274,21 @@ int runBatch(app::Settings settings, const std::string& commandTail, const Progr
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     }
     // Every worker has ended: an image started and not finished was lost
-    // with its worker (a crash, a kill).
-    for (size_t image = 0; image < inProgress.size(); ++image) {
+    // with its worker (a crash, a kill), unless a signal ended them all.
+    const int signal = endingSignal.load();
+    for (size_t image = 0; image < inProgress.size() && signal == 0; ++image) {
         if (!inProgress[image]) continue;
         std::fprintf(stderr, "trovalix: %s: the worker running this image ended before it did\n",
-                     plan.paths[image].c_str());
-        report.finished(image, ImageResult{statusStartupError, 0, 0});
+                     safeText(plan.paths[image]).c_str());
+        ImageResult lost;
+        lost.status = statusStartupError;
+        lost.outcome = Outcome::unreadable;
+        report.finished(image, lost);
     }
+    manifest.save(true);
     report.close();
     workerCount = 0;
+    if (signal != 0) return 128 + signal;
     const bool stopped = dispatch->stop.load();
     return stopped ? std::max(report.highestStatus(), statusBreak) : report.highestStatus();
 }

@@ -2,13 +2,17 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <new>
 
+#include "pc/host/files/host_folder.h"
 #include "pc/host/files/host_notes.h"
+#include "pc/host/files/safe_text.h"
 #include "pc/host/files/unique_fd.h"
 #include "pc/host/terminal/console.h"
 #include "pc/host/terminal/host_terminal.h"
@@ -25,7 +29,7 @@ constexpr uint8_t enterKey = 0x0D;
 class LogConsole : public Console, public HostNotes {
 public:
     void write(int, std::span<const uint8_t> bytes) override { text += consoleText(bytes); }
-    void note(std::string_view line) override { text += "trovalix: " + std::string(line) + "\n"; }
+    void note(std::string_view line) override { text += "trovalix: " + safeText(line) + "\n"; }
     std::string text;
 };
 
@@ -35,20 +39,100 @@ public:
     std::optional<uint8_t> readKey() override { return enterKey; }
 };
 
-void writeLog(const std::filesystem::path& path, const std::string& text)
+void batchNote(const std::string& line) { writeToHost(STDERR_FILENO, "trovalix: " + safeText(line) + "\n"); }
+
+// The folder `name` of `parent`, made when missing; never a link, and
+// nothing but a folder.
+UniqueFd openFolderIn(int parent, const std::string& name, std::string& error, bool* made = nullptr)
 {
-    const UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (file.get() >= 0) {
-        writeToHost(file.get(), text);
-        return;
+    const bool madeNow = ::mkdirat(parent, name.c_str(), 0777) == 0;
+    if (!madeNow && errno != EEXIST) {
+        error = std::strerror(errno);
+        return UniqueFd();
     }
-    std::fprintf(stderr, "trovalix: %s: cannot write the log: %s\n", path.c_str(), std::strerror(errno));
+    if (made != nullptr) *made = madeNow;
+    UniqueFd folder(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder.get() < 0) {
+        error = errno == ENOTDIR || errno == ELOOP ? "something that is no folder has the name" : std::strerror(errno);
+    }
+    return folder;
 }
 
-ImageResult startupError(const std::filesystem::path& log, const std::string& message)
+// Where an image's folder and log go: the folder that holds them, reached
+// from --into a folder at a time, and the name in it.
+struct OutputPlace {
+    UniqueFd parent;
+    std::string leaf;
+    std::string error;
+};
+
+OutputPlace placeOf(int intoFd, const std::string& name)
 {
-    writeLog(log, "trovalix: " + message + "\n");
-    return ImageResult{statusStartupError, 0, 0};
+    OutputPlace place;
+    place.parent = UniqueFd(::dup(intoFd));
+    size_t start = 0;
+    for (size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', start)) {
+        const std::string folder = name.substr(start, slash - start);
+        place.parent = openFolderIn(place.parent.get(), folder, place.error);
+        if (place.parent.get() < 0) {
+            place.error = name.substr(0, slash) + ": cannot make the folder: " + place.error;
+            return place;
+        }
+        start = slash + 1;
+    }
+    place.leaf = name.substr(start);
+    return place;
+}
+
+// Written under a temporary name and put in place by rename, as a DOS
+// file is; never over the image, a link, a pipe or a device.
+bool writeLog(const OutputPlace& place, const std::string& name, const ImageStamp& image, const std::string& text)
+{
+    const std::string logName = place.leaf + ".log";
+    const std::string shown = name + ".log";
+    std::shared_ptr<HostFolder> folder = adoptRootFolder(::dup(place.parent.get()));
+    ReplacedFile replaced;
+    int error = 0;
+    std::unique_ptr<HostFileWriter> writer = folder->createFile(logName, replaced, error);
+    if (!writer) {
+        batchNote(shown + ": cannot write the log: " +
+                  (error == EACCES ? "something that is no plain file has the name" : std::strerror(error)));
+        return false;
+    }
+    if (replaced.exists && replaced.identity == FileIdentity{image.device, image.inode}) {
+        batchNote(shown + ": cannot write the log: it is the image itself");
+        return false;
+    }
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    FileIdentity placed;
+    error = writer->write(bytes);
+    if (error == 0) error = writer->commit(true, placed);
+    if (error != 0) batchNote(shown + ": cannot write the log: " + std::strerror(error));
+    return error == 0;
+}
+
+using Finished = std::function<void(const ImageResult&)>;
+
+void withLog(ImageResult result, const OutputPlace& place, const std::string& name, const std::string& text,
+             const Finished& finished)
+{
+    const EndingSignalsHeld held;
+    if (place.parent.get() < 0) {
+        batchNote(place.error);
+        result.status = std::max(result.status, statusStartupError);
+    } else if (!writeLog(place, name, result.stamp, text)) {
+        result.status = std::max(result.status, statusLogFailed);
+    }
+    finished(result);
+}
+
+ImageResult unreadable(const ImageStamp& stamp)
+{
+    ImageResult result;
+    result.status = statusStartupError;
+    result.outcome = Outcome::unreadable;
+    result.stamp = stamp;
+    return result;
 }
 
 // An OS-9 disk is copied as a single run copies it, into the image's log.
@@ -63,31 +147,67 @@ std::optional<ImageResult> os9Image(const BatchCommon& common, const MachineConf
     const std::optional<os9::RunOutcome> outcome =
         os9::runOnOs9Disk(drives, splitCommandTail(common.commandTail), common.os9, io);
     if (!outcome) return std::nullopt;
-    return ImageResult{outcome->status, outcome->copied, outcome->failed};
+    return ImageResult{outcome->status,
+                       outcome->copied,
+                       outcome->failed,
+                       os9Outcome(outcome->status, outcome->copied, outcome->failed),
+                       {}};
 }
 
 }  // namespace
 
-ImageResult runImage(const BatchCommon& common, const std::string& imagePath, const std::string& name, bool pressBreak)
+bool stampOf(const std::string& path, ImageStamp& stamp)
 {
-    const std::filesystem::path folder = common.into / name;
-    const std::filesystem::path log = common.into / (name + ".log");
+    struct stat file {};
+    if (::stat(path.c_str(), &file) != 0) return false;
+    stamp = ImageStamp{static_cast<uint64_t>(file.st_dev), static_cast<uint64_t>(file.st_ino),
+                       static_cast<uint64_t>(file.st_size),
+                       static_cast<int64_t>(file.st_mtim.tv_sec) * 1000000000 + file.st_mtim.tv_nsec};
+    return S_ISREG(file.st_mode);
+}
+
+void runImage(const BatchCommon& common, const std::string& imagePath, const std::string& name, bool pressBreak,
+              const Finished& finished)
+{
+    const OutputPlace place = placeOf(common.intoFd, name);
+    ImageStamp stamp;
+    // A pipe or a device would block the worker or never end.
+    if (!stampOf(imagePath, stamp)) {
+        const std::string why = stamp.inode != 0 ? "not a plain file" : std::strerror(errno);
+        return withLog(unreadable(stamp), place, name,
+                       "trovalix: " + safeText(imagePath) + ": cannot open image: " + why + "\n", finished);
+    }
     std::string error;
     std::string note;
     FileIdentity image;
-    std::optional<FloppyDisk> disk = loadDriveImage(imagePath, common.driveA, note, image, error);
-    if (!disk) return startupError(log, error);
-    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
-        return startupError(log, folder.string() + ": cannot make the folder: " + std::strerror(errno));
+    std::optional<FloppyDisk> disk;
+    try {
+        disk = loadDriveImage(imagePath, common.driveA, note, image, error);
+    } catch (const std::bad_alloc&) {
+        error = imagePath + ": not enough memory to load the image";
+    }
+    if (!disk) return withLog(unreadable(stamp), place, name, "trovalix: " + safeText(error) + "\n", finished);
+    if (place.parent.get() < 0) return withLog(unreadable(stamp), place, name, "", finished);
+    const DiskSurvey survey = surveyDisk(*disk);
+    bool made = false;
+    UniqueFd folder = openFolderIn(place.parent.get(), place.leaf, error, &made);
+    if (folder.get() < 0) {
+        batchNote(name + ": cannot make the folder: " + error);
+        ImageResult result = unreadable(stamp);
+        result.outcome = Outcome::writeFailed;
+        return withLog(result, place, name, "trovalix: " + safeText(name) + ": cannot make the folder: " + error + "\n",
+                       finished);
     }
     MachineConfig config = common.machine;
     config.floppies[0] = std::move(disk);
     config.imageFiles[0] = image;
-    if (!config.drives.mount('C', folder.string(), error)) {
-        return startupError(log, "--mount=C:" + folder.string() + ": " + error);
-    }
-    if (!config.drives.setCurrent(common.currentPath.empty() ? "C:\\" : common.currentPath, error)) {
-        return startupError(log, "--current=" + error);
+    ImageResult result;
+    result.stamp = stamp;
+    if (!config.drives.mount('C', adoptRootFolder(folder.release(), made), error) ||
+        !config.drives.setCurrent(common.currentPath.empty() ? "C:\\" : common.currentPath, error)) {
+        result.status = statusStartupError;
+        result.outcome = Outcome::unreadable;
+        return withLog(result, place, name, "trovalix: " + safeText(error) + "\n", finished);
     }
     if (pressBreak) config.breakAtDosCall = 1;
     config.presenter.hostTerminal = false;
@@ -95,23 +215,30 @@ ImageResult runImage(const BatchCommon& common, const std::string& imagePath, co
     LogConsole console;
     if (!note.empty()) console.note(note);
     if (std::optional<ImageResult> os9 = os9Image(common, config, pressBreak, console)) {
-        writeLog(log, console.text);
-        return *os9;
+        os9->stamp = stamp;
+        return withLog(*os9, place, name, console.text, finished);
     }
     NoInput keys;
-    ImageResult result;
+    RunFacts facts;
+    facts.disk = survey;
     try {
         Machine machine(std::move(config), console, keys, console);
         result.status = machine.run(common.program, common.commandTail);
         const Machine::FileCounts counts = machine.fileCounts();
         result.copied = counts.copied;
         result.failed = counts.failed;
+        facts.loaded = true;
+        facts.failed = counts.failed;
+        facts.readsGivenUp = counts.readsGivenUp;
+    } catch (const std::bad_alloc&) {
+        console.text += "trovalix: the emulated PC stopped: not enough memory\n";
+        result.status = statusStartupError;
     } catch (const std::exception& fault) {
-        console.text += std::string("trovalix: the emulated PC stopped: ") + fault.what() + "\n";
+        console.text += std::string("trovalix: the emulated PC stopped: ") + safeText(fault.what()) + "\n";
         result.status = statusStartupError;
     }
-    writeLog(log, console.text);
-    return result;
+    result.outcome = imageOutcome(facts);
+    return withLog(result, place, name, console.text, finished);
 }
 
 }  // namespace pc

@@ -1,80 +1,174 @@
 #include "image_list.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "pc/host/files/unique_fd.h"
 
 namespace pc {
 
+const char* const manifestName = ".trovalix-manifest";
+
 namespace {
 
-bool readAll(int fd, std::string& text)
-{
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0) return true;
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        text.append(buffer, static_cast<size_t>(n));
+class LineReader {
+public:
+    explicit LineReader(int fd) : fd_(fd) {}
+
+    // The next line without its LF; false at the end or on an error
+    // (`error` set, errno kept).
+    bool next(std::string& line, bool& tooLong, bool& failed)
+    {
+        line.clear();
+        for (;;) {
+            if (used_ == filled_) {
+                const ssize_t n = ::read(fd_, buffer_, sizeof buffer_);
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) return !(failed = true);
+                if (n == 0) return !line.empty();
+                used_ = 0;
+                filled_ = static_cast<size_t>(n);
+            }
+            const char* start = buffer_ + used_;
+            const void* found = std::memchr(start, '\n', filled_ - used_);
+            const size_t take = found ? static_cast<size_t>(static_cast<const char*>(found) - start) : filled_ - used_;
+            line.append(start, take);
+            used_ += take + (found ? 1 : 0);
+            if (line.size() > PATH_MAX) return !(tooLong = true);
+            if (found) return true;
+        }
     }
+
+private:
+    int fd_;
+    char buffer_[65536];
+    size_t used_ = 0;
+    size_t filled_ = 0;
+};
+
+std::string withoutExtension(const std::string& file)
+{
+    const size_t dot = file.rfind('.');
+    return dot == std::string::npos || dot == 0 ? file : file.substr(0, dot);
 }
 
-// "." and ".." would name the folder itself or the one above it.
-std::string plainName(const std::string& path)
+uint32_t pathHash(const std::string& path)
 {
-    const std::string name = std::filesystem::path(path).filename().stem().string();
-    return name.empty() || name == "." || name == ".." ? "image" : name;
+    uint32_t hash = 2166136261u;
+    for (const char c : path) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+    return hash;
+}
+
+// The path's folders and file name, "." and empty parts dropped.
+std::vector<std::string> partsOf(const std::string& path)
+{
+    std::vector<std::string> parts;
+    for (size_t start = 0; start <= path.size();) {
+        size_t slash = path.find('/', start);
+        if (slash == std::string::npos) slash = path.size();
+        std::string part = path.substr(start, slash - start);
+        if (!part.empty() && part != ".") parts.push_back(std::move(part));
+        start = slash + 1;
+    }
+    return parts;
 }
 
 }  // namespace
 
 bool readImageList(const std::string& list, std::vector<std::string>& paths, std::string& error)
 {
-    std::string text;
-    bool read = false;
-    if (list == "-") {
-        read = readAll(STDIN_FILENO, text);
-    } else {
-        const UniqueFd file(::open(list.c_str(), O_RDONLY | O_CLOEXEC));
-        read = file.get() >= 0 && readAll(file.get(), text);
+    UniqueFd file;
+    if (list != "-") {
+        file = UniqueFd(::open(list.c_str(), O_RDONLY | O_CLOEXEC));
+        if (file.get() < 0) {
+            error = "--images=" + list + ": cannot read the list: " + std::strerror(errno);
+            return false;
+        }
     }
-    if (!read) {
-        error = "--images=" + list + ": cannot read the list: " + std::strerror(errno);
-        return false;
-    }
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
+    LineReader reader(list == "-" ? STDIN_FILENO : file.get());
+    std::string line;
+    bool tooLong = false;
+    bool failed = false;
+    while (reader.next(line, tooLong, failed)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) paths.push_back(std::move(line));
-        start = end + 1;
+        if (!line.empty()) paths.push_back(line);
     }
-    return true;
+    if (failed) {
+        error = "--images=" + list + ": cannot read the list: " + std::strerror(errno);
+    } else if (tooLong) {
+        error = "--images=" + list + ": line " + std::to_string(paths.size() + 1) + " is longer than a path can be (" +
+            std::to_string(PATH_MAX) + " bytes): is it a list of image paths?";
+    }
+    return !failed && !tooLong;
 }
 
-std::vector<std::string> outputNames(const std::vector<std::string>& paths)
+std::string outputName(const std::string& path)
 {
-    std::set<std::string> taken;
-    std::vector<std::string> names;
-    for (const std::string& path : paths) {
-        const std::string plain = plainName(path);
-        std::string name = plain;
-        for (int copy = 2; taken.count(name) != 0 || taken.count(name + ".log") != 0; ++copy) {
-            name = plain + "." + std::to_string(copy);
-        }
-        taken.insert(name);
-        taken.insert(name + ".log");
-        names.push_back(std::move(name));
+    std::vector<std::string> parts = partsOf(path);
+    bool climbs = path.starts_with('/');
+    for (const std::string& part : parts) climbs = climbs || part == "..";
+    std::string file = parts.empty() ? "image" : withoutExtension(parts.back());
+    if (file.empty() || file == "..") file = "image";
+    if (climbs || parts.empty()) {
+        char hash[16];
+        std::snprintf(hash, sizeof hash, "-%08x", pathHash(path));
+        return file + hash;
     }
-    return names;
+    std::string name;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) name += parts[i] + "/";
+    return name + file;
+}
+
+// Linear in the list: each name is looked up once, with each of its folders.
+OutputNames outputNames(const std::vector<std::string>& paths)
+{
+    OutputNames result;
+    std::unordered_map<std::string, size_t> taken;  // folders and logs, by the image (from 1) that has them
+    std::unordered_set<std::string> folders;        // folders that lead to an image's folder
+    taken[manifestName] = 0;
+    for (size_t image = 0; image < paths.size(); ++image) {
+        std::string name = outputName(paths[image]);
+        std::string refusal;
+        const auto owner = [&](const std::string& key) -> std::string {
+            const auto found = taken.find(key);
+            if (found == taken.end()) return "";
+            return found->second == 0 ? "the batch's own file" : "those of line " + std::to_string(found->second);
+        };
+        std::string other = owner(name);
+        if (other.empty()) other = owner(name + ".log");
+        if (!other.empty()) {
+            refusal = "its folder or log " + name + " would be " + other;
+        } else if (folders.count(name) != 0 || folders.count(name + ".log") != 0) {
+            refusal = "its folder " + name + " would hold another image's folder";
+        }
+        for (size_t slash = name.find('/'); refusal.empty() && slash != std::string::npos;
+             slash = name.find('/', slash + 1)) {
+            if (const std::string outer = owner(name.substr(0, slash)); !outer.empty()) {
+                refusal = "its folder " + name + " would lie in " + outer;
+            }
+        }
+        if (!refusal.empty()) {
+            result.names.emplace_back();
+            result.refusals.push_back(std::move(refusal));
+            continue;
+        }
+        for (size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1)) {
+            folders.insert(name.substr(0, slash));
+        }
+        taken[name] = image + 1;
+        taken[name + ".log"] = image + 1;
+        result.names.push_back(std::move(name));
+        result.refusals.emplace_back();
+    }
+    return result;
 }
 
 }  // namespace pc

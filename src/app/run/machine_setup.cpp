@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "app/disk_map/map_file.h"
+#include "pc/host/files/safe_text.h"
 #include "pc/host/files/unique_fd.h"
 
 namespace app {
@@ -25,9 +26,31 @@ bool mountsC(const Settings& settings)
     return false;
 }
 
-// Made before the run, so that a bad name is a start-up error.
-bool createScreenLog(const std::string& path, std::string& error)
+// The file that already has this path, if any.
+std::optional<pc::FileIdentity> fileAt(const std::string& path)
 {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+    return pc::FileIdentity{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+}
+
+// The drive letter whose image is `file`, or 0.
+char driveHolding(const pc::MachineConfig& config, const std::optional<pc::FileIdentity>& file)
+{
+    for (size_t drive = 0; drive < config.imageFiles.size(); ++drive) {
+        if (file && config.imageFiles[drive] == file) return static_cast<char>('A' + drive);
+    }
+    return 0;
+}
+
+// Made before the run, so that a bad name is a start-up error; never over
+// an image of the run.
+bool createScreenLog(const pc::MachineConfig& config, const std::string& path, std::string& error)
+{
+    if (const char drive = driveHolding(config, fileAt(path))) {
+        error = "--screen-log=" + path + ": it is the image in drive " + drive + ":";
+        return false;
+    }
     const pc::UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (file.get() >= 0) return true;
     error = "--screen-log=" + path + ": cannot create the file: " + std::strerror(errno);
@@ -38,16 +61,9 @@ bool createScreenLog(const std::string& path, std::string& error)
 bool checkMapPlace(const Settings& settings, std::string& error)
 {
     if (!checkMapTarget(settings.diskMap, error)) return false;
-    struct stat status {};
-    if (::stat(settings.diskMap.c_str(), &status) != 0) return true;
-    const pc::FileIdentity target{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
-    for (const std::optional<pc::FileIdentity>& image : settings.machine.imageFiles) {
-        if (image && *image == target) {
-            error = "--map=" + settings.diskMap + ": the file is a disk image of this run";
-            return false;
-        }
-    }
-    return true;
+    if (driveHolding(settings.machine, fileAt(settings.diskMap)) == 0) return true;
+    error = "--map=" + settings.diskMap + ": the file is a disk image of this run";
+    return false;
 }
 
 }  // namespace
@@ -83,7 +99,7 @@ bool prepareRun(Settings& settings, std::string& tail, std::string& error)
 {
     std::vector<std::string> notes;
     if (!buildCommandTail(settings.dosArguments, tail, error) || !setUpMachine(settings, notes, error)) return false;
-    for (const std::string& note : notes) std::fprintf(stderr, "trovalix: %s\n", note.c_str());
+    for (const std::string& note : notes) std::fprintf(stderr, "trovalix: %s\n", pc::safeText(note).c_str());
     return true;
 }
 
@@ -101,7 +117,8 @@ bool setUpMachine(Settings& settings, std::vector<std::string>& notes, std::stri
     // Each image of a batch mounts its own C: and sets the current directory on it.
     if (!settings.batch.imageList.empty()) return true;
     if (!mountsC(settings) && !config.drives.mount('C', std::filesystem::current_path(), error)) return false;
-    if (!config.presenter.screenLog.empty() && !createScreenLog(config.presenter.screenLog, error)) return false;
+    if (!config.presenter.screenLog.empty() && !createScreenLog(config, config.presenter.screenLog, error))
+        return false;
     return setCurrentDirectory(config, settings.currentPath, error);
 }
 

@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 
 #include "app/disk_map/disk_map.h"
 #include "app/hints/startup_hints.h"
 #include "machine_setup.h"
 #include "os9_choices.h"
 #include "pc/dos/break_state.h"
+#include "pc/host/files/safe_text.h"
 #include "pc/host/terminal/console.h"
 #include "pc/host/terminal/host_terminal.h"
 #include "pc/host/terminal/keyboard.h"
@@ -61,7 +63,7 @@ int withConsoleFailure(int status, const pc::HostConsole& console)
 
 int startupError(const std::string& message)
 {
-    std::fprintf(stderr, "trovalix: %s\n", message.c_str());
+    std::fprintf(stderr, "trovalix: %s\n", pc::safeText(message).c_str());
     return statusStartupError;
 }
 
@@ -69,9 +71,13 @@ int runSingle(Settings settings)
 {
     std::string tail;
     std::string error;
-    if (!prepareRun(settings, tail, error)) return startupError(error);
+    try {
+        if (!prepareRun(settings, tail, error)) return startupError(error);
+    } catch (const std::bad_alloc&) {
+        return startupError("not enough memory to load the images");
+    }
     for (const std::string& hint : dosArgumentHints(settings.machine.drives, pc::splitCommandTail(tail))) {
-        std::fprintf(stderr, "%s\n", hint.c_str());
+        std::fprintf(stderr, "%s\n", pc::safeText(hint).c_str());
     }
 
     pc::BreakState::installHostSignal();
@@ -91,6 +97,8 @@ int runSingle(Settings settings)
         const std::string hint = textCopyHint(settings.program, report);
         if (!hint.empty()) std::fprintf(stderr, "%s\n", hint.c_str());
         return withDiskMap(withConsoleFailure(status, console), map);
+    } catch (const std::bad_alloc&) {
+        return startupError("the emulated PC stopped: not enough memory");
     } catch (const std::exception& fault) {
         return startupError(std::string("the emulated PC stopped: ") + fault.what());
     }

@@ -336,6 +336,7 @@ bool applyMap(Settings& settings, const std::string& value, std::string& error)
     return true;
 }
 
+bool applyResume(Settings& s, const std::string&, std::string&) { return s.batch.resume = true; }
 bool applyHelp(Settings& s, const std::string&, std::string&) { return s.showHelp = true; }
 bool applyVersion(Settings& s, const std::string&, std::string&) { return s.showVersion = true; }
 
@@ -393,6 +394,10 @@ const SettingRow rows[] = {
     {"into", "DIR", "with --images: drive C: of each image is DIR/NAME, its output DIR/NAME.log", applyInto},
     {"jobs", "N", "with --images: N images at once (default: one per processor)", applyJobs},
     {"break-at-image", "K", "test aid: with --images, Ctrl-C is pressed as image K starts", applyBreakAtImage},
+    {"resume", "",
+     "with --images: an image that the record in DIR shows finished, and that has not changed since, is not run "
+     "again; its recorded result line is given",
+     applyResume},
     {"help", "", "show this help and exit", applyHelp},
     {"version", "", "show the version and exit", applyVersion},
 };
@@ -410,8 +415,8 @@ bool checkBatch(const Settings& settings, std::string& error)
 {
     const BatchSettings& batch = settings.batch;
     if (batch.imageList.empty()) {
-        if (!batch.into.empty() || batch.jobs != 0 || batch.breakAtImage != 0) {
-            error = "--into, --jobs and --break-at-image go with --images=LIST";
+        if (!batch.into.empty() || batch.jobs != 0 || batch.breakAtImage != 0 || batch.resume) {
+            error = "--into, --jobs, --break-at-image and --resume go with --images=LIST";
             return false;
         }
         return true;

@@ -18,6 +18,7 @@ struct BatchSettings {
     std::string into;           // the folder that gets a folder and a log per image
     unsigned jobs = 0;          // images at once; 0: one per processor available
     uint32_t breakAtImage = 0;  // test aid: Ctrl-C pressed as this image starts (from 1); 0: never
+    bool resume = false;        // images the record of --into shows finished and unchanged are not run again
 };
 
 // Which file system a disk is read as (--filesystem).

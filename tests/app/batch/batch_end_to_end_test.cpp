@@ -1,9 +1,10 @@
 // Collections end to end: a batch over images the tests build gives, for
 // each image, the folder, the log and the status a single run gives, one
-// result line per image in list order; names that collide get .2, .3; a bad
-// image is a line of its own; Ctrl-C ends the batch.
+// result line per image in list order, saying why; folders follow from the
+// image's path alone; a bad image is a line of its own; Ctrl-C ends the batch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include <filesystem>
@@ -51,6 +52,7 @@ struct ImageCase {
     int status;  // of a single run
     int copied;
     int failed;
+    std::string outcome = "ok";
 };
 
 // Every format, a damaged sector, an empty disk, a file that is no image.
@@ -62,10 +64,11 @@ std::vector<ImageCase> imageTable()
     return {
         {"plain.dsk", disk(1).sectors(), 0, 3, 0},
         {"header.jvc", disk(2).jvc({18, 1, 1, 1, 0}), 0, 3, 0},
-        {"damaged.dsk", testdisk::writeJvc({disk(3).sectors()}, {jvcHeader, {badBigFile}}), 2, 2, 1},
-        {"notimage.dsk", Bytes{'n', 'o', 'p', 'e'}, 3, 0, 0},
+        {"damaged.dsk", testdisk::writeJvc({disk(3).sectors()}, {jvcHeader, {badBigFile}}), 2, 2, 1, "damaged"},
+        {"notimage.dsk", Bytes{'n', 'o', 'p', 'e'}, 3, 0, 0, "unreadable"},
         {"tracks.dmk", testdisk::writeDmk({disk(4).sectors()}, {testdisk::DmkDensity::doubleDensity, 3, {}}), 0, 3, 0},
-        {"blank.dsk", testdisk::CocoDiskBuilder().sectors(), 2, 0, 0},
+        {"blank.dsk", testdisk::CocoDiskBuilder().sectors(), 2, 0, 0, "empty"},
+        {"zeros.dsk", Bytes(35 * 18 * 256, 0), 2, 0, 0, "no-filesystem"},
         {"named.vdk", testdisk::writeVdk({disk(5).sectors()}), 0, 3, 0},
     };
 }
@@ -95,24 +98,37 @@ std::vector<std::string> outputLines(const std::string& out)
     return result;
 }
 
-std::string resultLine(int status, int copied, int failed, const std::string& image)
+std::string resultLine(int status, int copied, int failed, const std::string& outcome, const std::string& image)
 {
-    return std::to_string(status) + "\t" + std::to_string(copied) + "\t" + std::to_string(failed) + "\t" + image;
+    return std::to_string(status) + "\t" + std::to_string(copied) + "\t" + std::to_string(failed) + "\t" + outcome +
+        "\t" + image;
+}
+
+// The folder of an image below --into: its relative path without the extension.
+std::string outputOf(const std::string& image) { return fs::path(image).replace_extension().string(); }
+
+// Standard error of a batch that went well: the summary line alone.
+void expectSummaryOnly(const std::string& err, size_t images)
+{
+    const std::string start = "trovalix: " + std::to_string(images) + " of " + std::to_string(images) + " images:";
+    EXPECT_TRUE(err.starts_with(start)) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
 class Batch : public ::testing::Test {
 protected:
-    // Writes the images into the work folder and a list of their paths.
+    // Writes the images into the work folder and a list of their paths,
+    // relative to the work folder.
     std::vector<std::string> writeImages(const std::vector<ImageCase>& images)
     {
         std::string list;
         std::vector<std::string> paths;
         for (const ImageCase& image : images) {
-            const fs::path path = dir_ / "images" / image.fileName;
-            fs::create_directories(path.parent_path());
-            testdisk::writeFile(path.string(), image.bytes);
-            paths.push_back(path.string());
-            list += path.string() + "\n";
+            const std::string path = "images/" + image.fileName;
+            fs::create_directories((dir_ / path).parent_path());
+            testdisk::writeFile((dir_ / path).string(), image.bytes);
+            paths.push_back(path);
+            list += path + "\n";
         }
         testdisk::writeFile((dir_ / "list").string(), Bytes(list.begin(), list.end()));
         return paths;
@@ -167,7 +183,7 @@ TEST_P(BatchEqualsSingleRuns, EachImageGivesTheFolderLogAndStatusOfASingleRun)
     int highest = 0;
     std::vector<std::string> expectedLines;
     for (size_t i = 0; i < images.size(); ++i) {
-        const std::string name = fs::path(images[i].fileName).stem().string();
+        const std::string name = outputOf(paths[i]);
         std::vector<std::string> settings;
         for (const std::string& s : GetParam().settings) {
             if (s.rfind("--jobs", 0) != 0) settings.push_back(s);
@@ -180,12 +196,15 @@ TEST_P(BatchEqualsSingleRuns, EachImageGivesTheFolderLogAndStatusOfASingleRun)
         EXPECT_EQ(fileText(into() / (name + ".log")), alone.out + alone.err);
         EXPECT_EQ(folderFiles(into() / name), folderFiles(dir_ / "single" / name));
         const bool bigFails = GetParam().bigFileFails && images[i].copied == 3;
-        expectedLines.push_back(
-            resultLine(alone.status, bigFails ? 2 : images[i].copied, bigFails ? 1 : images[i].failed, paths[i]));
+        // Too little memory for BIG.DAT fails it before any read of its sectors.
+        const bool memoryFails = GetParam().bigFileFails && images[i].copied != 0;
+        expectedLines.push_back(resultLine(alone.status, bigFails ? 2 : images[i].copied,
+                                           bigFails ? 1 : images[i].failed,
+                                           memoryFails ? "write-failed" : images[i].outcome, paths[i]));
         highest = std::max(highest, alone.status);
     }
     EXPECT_EQ(outputLines(run.out), expectedLines);
-    EXPECT_EQ(run.err, "");
+    expectSummaryOnly(run.err, images.size());
     EXPECT_EQ(run.status, highest);
 }
 
@@ -206,28 +225,73 @@ TEST_F(Batch, AFullDriveCountsTheFileItCouldNotFinishAsFailed)
 {
     const std::vector<std::string> paths = writeImages({{"one.dsk", disk(1).sectors(), 2, 1, 1}});
     const BinaryRun run = batch({"--free-space=C:2"});
-    EXPECT_EQ(outputLines(run.out), std::vector<std::string>{resultLine(2, 2, 1, paths[0])});
+    EXPECT_EQ(outputLines(run.out), std::vector<std::string>{resultLine(2, 2, 1, "write-failed", paths[0])});
     EXPECT_EQ(run.status, 2);
 }
 
-TEST_F(Batch, ImagesOfOneNameGetFoldersOfTheirOwn)
+// A folder follows from the image's path: a retry list of one image puts
+// it where the whole list did, and a second image that would share a folder
+// or a log is refused, never run into another's.
+TEST_F(Batch, FoldersFollowFromThePathNotFromTheList)
 {
     const std::vector<std::string> paths = writeImages({
         {"a/games.dsk", disk(1).sectors(), 0, 3, 0},
         {"b/games.dsk", disk(2).sectors(), 0, 3, 0},
         {"games.2.dsk", disk(3).sectors(), 0, 3, 0},
-        {"c/games.vdk", testdisk::writeVdk({disk(4).sectors()}), 0, 3, 0},
-        {"games.log.dsk", disk(5).sectors(), 0, 3, 0},
+        {"a/games.vdk", testdisk::writeVdk({disk(4).sectors()}), 0, 3, 0},
+        {"games.dsk", disk(5).sectors(), 0, 3, 0},
+        {"games.log.dsk", disk(6).sectors(), 0, 3, 0},
     });
     const BinaryRun run = batch({"--jobs=2"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<std::string> folders{"games", "games.2", "games.2.2", "games.3", "games.log.2"};
-    for (size_t i = 0; i < folders.size(); ++i) {
-        SCOPED_TRACE(folders[i]);
-        const BinaryRun alone = single(paths[i], dir_ / "single" / folders[i], {});
-        EXPECT_EQ(folderFiles(into() / folders[i]), folderFiles(dir_ / "single" / folders[i]));
-        EXPECT_EQ(fileText(into() / (folders[i] + ".log")), alone.out);
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_NE(run.err.find(paths[3] + ": not run: its folder or log images/a/games would be those of line 1"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find(paths[5] + ": not run"), std::string::npos) << run.err;
+    for (size_t i : {0, 1, 2, 4}) {
+        SCOPED_TRACE(paths[i]);
+        const std::string name = outputOf(paths[i]);
+        const BinaryRun alone = single(paths[i], dir_ / "single" / name, {});
+        EXPECT_EQ(folderFiles(into() / name), folderFiles(dir_ / "single" / name));
+        EXPECT_EQ(fileText(into() / (name + ".log")), alone.out);
     }
+    const auto before = folderFiles(into());
+    // A retry of the second image alone touches nothing of the others.
+    testdisk::writeFile((dir_ / "list").string(), Bytes(paths[1].begin(), paths[1].end()));
+    const BinaryRun retry = batch({});
+    EXPECT_EQ(retry.status, 0) << retry.err;
+    EXPECT_EQ(folderFiles(into()).size(), before.size());
+    for (const auto& [file, bytes] : before) {
+        if (file != ".trovalix-manifest") {
+            EXPECT_EQ(folderFiles(into()).at(file), bytes) << file;
+        }
+    }
+}
+
+// Absolute paths and paths that climb give a name of their own with a hash
+// of the path, the same on every run.
+TEST_F(Batch, AbsolutePathsGetTheFileNameAndAHash)
+{
+    writeImages({{"x.dsk", disk(1).sectors(), 0, 3, 0}});
+    const std::string absolute = (dir_ / "images" / "x.dsk").string();
+    const std::string list = absolute + "\n../" + dir_.path().filename().string() + "/images/x.dsk\n";
+    testdisk::writeFile((dir_ / "list").string(), Bytes(list.begin(), list.end()));
+    const BinaryRun run = batch({});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> folders;
+    for (const fs::directory_entry& entry : fs::directory_iterator(into())) {
+        if (entry.is_directory()) folders.push_back(entry.path().filename().string());
+    }
+    ASSERT_EQ(folders.size(), 2u);
+    for (const std::string& folder : folders) {
+        EXPECT_TRUE(folder.starts_with("x-") && folder.size() == 10) << folder;
+        EXPECT_TRUE(fs::exists(into() / folder / "HELLO.BAS"));
+    }
+    const BinaryRun again = batch({});
+    EXPECT_EQ(again.status, 0) << again.err;
+    size_t count = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(into())) count += entry.is_directory();
+    EXPECT_EQ(count, 2u);
 }
 
 TEST_F(Batch, TheListMayComeFromStandardInput)
@@ -235,8 +299,8 @@ TEST_F(Batch, TheListMayComeFromStandardInput)
     const std::vector<std::string> paths = writeImages({{"x.dsk", disk(1).sectors(), 0, 3, 0}});
     const BinaryRun run =
         runTrovalix({"--images=-", "--into=" + into().string(), "A:", "C:"}, dir_.path(), "\n" + paths[0] + "\r\n\n");
-    EXPECT_EQ(run.out, resultLine(0, 3, 0, paths[0]) + "\n");
-    EXPECT_TRUE(fs::exists(into() / "x" / "HELLO.BAS"));
+    EXPECT_EQ(run.out, resultLine(0, 3, 0, "ok", paths[0]) + "\n");
+    EXPECT_TRUE(fs::exists(into() / "images" / "x" / "HELLO.BAS"));
 }
 
 TEST_F(Batch, CtrlCEndsTheImageInProgressAsASingleRunAndStartsNoMore)
@@ -248,12 +312,12 @@ TEST_F(Batch, CtrlCEndsTheImageInProgressAsASingleRunAndStartsNoMore)
     EXPECT_EQ(run.status, 130);
     const BinaryRun broken = single(paths[2], dir_ / "single", {"--break-at=1"});
     EXPECT_EQ(outputLines(run.out),
-              (std::vector<std::string>{resultLine(0, 3, 0, paths[0]), resultLine(0, 3, 0, paths[1]),
-                                        resultLine(broken.status, 0, 0, paths[2])}));
-    EXPECT_EQ(fileText(into() / "d3.log"), broken.out);
-    EXPECT_EQ(folderFiles(into() / "d3"), folderFiles(dir_ / "single"));
-    EXPECT_FALSE(fs::exists(into() / "d4"));
-    EXPECT_FALSE(fs::exists(into() / "d4.log"));
+              (std::vector<std::string>{resultLine(0, 3, 0, "ok", paths[0]), resultLine(0, 3, 0, "ok", paths[1]),
+                                        resultLine(broken.status, 0, 0, "ok", paths[2])}));
+    EXPECT_EQ(fileText(into() / "images/d3.log"), broken.out);
+    EXPECT_EQ(folderFiles(into() / "images/d3"), folderFiles(dir_ / "single"));
+    EXPECT_FALSE(fs::exists(into() / "images/d4"));
+    EXPECT_FALSE(fs::exists(into() / "images/d4.log"));
 }
 
 TEST_F(Batch, CtrlCWithSeveralJobsLeavesEveryImageWholeOrBrokenAsASingleRun)
@@ -265,16 +329,16 @@ TEST_F(Batch, CtrlCWithSeveralJobsLeavesEveryImageWholeOrBrokenAsASingleRun)
     EXPECT_EQ(run.status, 130);
     const std::vector<std::string> lines = outputLines(run.out);
     ASSERT_LT(lines.size(), images.size());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), resultLine(130, 0, 0, paths[1])), lines.end()) << run.out;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), resultLine(130, 0, 0, "ok", paths[1])), lines.end()) << run.out;
     size_t listed = 0;
     for (size_t i = 0; i < images.size(); ++i) {
-        const std::string name = "d" + std::to_string(i + 1);
+        const std::string name = "images/d" + std::to_string(i + 1);
         const bool ran = listed < lines.size() && lines[listed].ends_with("\t" + paths[i]);
         EXPECT_EQ(fs::exists(into() / (name + ".log")), ran) << name;
         if (!ran) continue;
         ++listed;
         // Whole, or ended by the break with nothing half-written counted as copied.
-        const bool whole = lines[listed - 1] == resultLine(0, 3, 0, paths[i]);
+        const bool whole = lines[listed - 1] == resultLine(0, 3, 0, "ok", paths[i]);
         EXPECT_TRUE(whole || lines[listed - 1].starts_with("130\t")) << lines[listed - 1];
         if (whole) {
             EXPECT_EQ(folderFiles(into() / name).size(), 3u);
@@ -290,7 +354,8 @@ TEST_F(Batch, SettingsThatCannotGoWithABatchAreStartUpErrors)
     const std::string folder = "--into=" + into().string();
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
         {{list}, "--images needs --into=DIR"},
-        {{folder}, "--into, --jobs and --break-at-image go with --images=LIST"},
+        {{folder}, "--into, --jobs, --break-at-image and --resume go with --images=LIST"},
+        {{folder, "--resume"}, "--into, --jobs, --break-at-image and --resume go with --images=LIST"},
         {{list, folder, "--drive-a=" + (dir_ / "images" / "x.dsk").string()},
          "--drive-a cannot be given with --images"},
         {{list, folder, "--mount=C:" + dir_.path().string()}, "--mount=C: cannot be given with --images"},
@@ -305,7 +370,7 @@ TEST_F(Batch, SettingsThatCannotGoWithABatchAreStartUpErrors)
         EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
     }
-    EXPECT_FALSE(fs::exists(into() / "x"));
+    EXPECT_FALSE(fs::exists(into() / "images"));
 }
 
 }  // namespace

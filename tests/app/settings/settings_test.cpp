@@ -97,6 +97,8 @@ TEST(Help, everyListedSettingIsAccepted)
             args = {name + "=list", "--into=" + dir.path().string()};
         else if (row.name == "into" || row.name == "jobs" || row.name == "break-at-image") {
             args = {"--images=list", "--into=" + dir.path().string(), name + "=2"};
+        } else if (row.name == "resume") {
+            args = {"--images=list", "--into=" + dir.path().string(), name};
         } else
             ADD_FAILURE() << "no sample value for " << name << ": add one here";
         EXPECT_TRUE(app::parseSettings(args, settings, error)) << name << ": " << error;

@@ -88,4 +88,10 @@ enum class FolderWalk { kernelWhereItCan, byName };
 std::shared_ptr<HostFolder> openRootFolder(const std::string& path, std::string& error,
                                            FolderWalk walk = FolderWalk::kernelWhereItCan);
 
+// The folder open on `fd` (which it takes) as the root folder of a drive;
+// `madeNow`: the caller has just made it, so it is not searched for the
+// temporary files of runs that are gone.
+std::shared_ptr<HostFolder> adoptRootFolder(int fd, bool madeNow = false,
+                                            FolderWalk walk = FolderWalk::kernelWhereItCan);
+
 }  // namespace pc

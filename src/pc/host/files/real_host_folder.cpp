@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "host_folder.h"
+#include "stale_temporaries.h"
 #include "temporary_files.h"
 #include "unique_fd.h"
 
@@ -168,15 +169,27 @@ public:
             replaced = {true, static_cast<uint64_t>(file.st_size), identityOf(file)};
             mode = file.st_mode & 0777;
         }
+        if (!staleRemoved_) removeStaleTemporaries(fd_->get());
+        staleRemoved_ = true;
         std::string temporary;
         UniqueFd fd(createTemporaryFile(fd_->get(), mode, temporary));
         if (fd.get() < 0) {
             error = errno;
             return nullptr;
         }
-        if (replaced.exists) ::fchmod(fd.get(), mode);
+        // The replacement keeps the old file's owner where the process may
+        // give it; the mode is set after, as a change of owner may clear bits.
+        if (replaced.exists) {
+            if (file.st_uid != ::geteuid() || file.st_gid != ::getegid()) {
+                static_cast<void>(::fchown(fd.get(), file.st_uid, file.st_gid));
+            }
+            ::fchmod(fd.get(), mode);
+        }
         return std::make_unique<RealFileWriter>(fd_, std::move(temporary), name, std::move(fd));
     }
+
+    // A folder this run has just made holds no temporary of a run before.
+    void takeAsFresh() { staleRemoved_ = true; }
 
     int remove(const std::string& name) override { return ::unlinkat(fd_->get(), name.c_str(), 0) == 0 ? 0 : errno; }
 
@@ -246,6 +259,7 @@ private:
     std::shared_ptr<const UniqueFd> fd_;
     FolderWalk walk_;
     mutable std::string where_;
+    bool staleRemoved_ = false;
 };
 
 }  // namespace
@@ -257,9 +271,16 @@ std::shared_ptr<HostFolder> openRootFolder(const std::string& path, std::string&
         error = path + ": " + (errno == ENOTDIR || errno == ENOENT ? "not a folder" : std::strerror(errno));
         return nullptr;
     }
-    UniqueFd own(::dup(fd.get()));
-    auto root = std::make_shared<const UniqueFd>(std::move(fd));
-    return std::make_shared<RealFolder>(std::move(root), "", std::move(own), walk);
+    return adoptRootFolder(fd.release(), false, walk);
+}
+
+std::shared_ptr<HostFolder> adoptRootFolder(int fd, bool madeNow, FolderWalk walk)
+{
+    UniqueFd own(::dup(fd));
+    auto root = std::make_shared<const UniqueFd>(fd);
+    auto folder = std::make_shared<RealFolder>(std::move(root), "", std::move(own), walk);
+    if (madeNow) folder->takeAsFresh();
+    return folder;
 }
 
 }  // namespace pc

@@ -7,6 +7,7 @@
 
 #include "cp437.h"
 #include "host_terminal.h"
+#include "pc/host/files/safe_text.h"
 
 namespace pc {
 
@@ -45,6 +46,6 @@ void HostConsole::write(int handle, std::span<const uint8_t> bytes)
     }
 }
 
-void HostConsole::note(std::string_view line) { writeToHost(STDERR_FILENO, "trovalix: " + std::string(line) + "\n"); }
+void HostConsole::note(std::string_view line) { writeToHost(STDERR_FILENO, "trovalix: " + safeText(line) + "\n"); }
 
 }  // namespace pc

@@ -18,7 +18,7 @@ public:
 // The host's standard output and error. Bytes are code page 437 and go out as
 // UTF-8; only BEL, BS, TAB, LF and CR pass as controls, so no text from a
 // disk can reach the terminal as an escape sequence. Host notes go to
-// standard error as "trovalix: LINE".
+// standard error as "trovalix: LINE", LINE made safe (safe_text.h).
 class HostConsole : public Console, public HostNotes {
 public:
     void write(int handle, std::span<const uint8_t> bytes) override;

@@ -77,9 +77,21 @@ void addTerminalRestorer(TerminalRestorer restorer)
     }
 }
 
+const int endingSignals[7] = {SIGTERM, SIGHUP, SIGQUIT, SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM};
+
+EndingSignalsHeld::EndingSignalsHeld()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int number : endingSignals) sigaddset(&set, number);
+    ::sigprocmask(SIG_BLOCK, &set, &saved_);
+}
+
+EndingSignalsHeld::~EndingSignalsHeld() { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+
 void installTerminalRestoreOnSignals()
 {
-    for (int number : {SIGTERM, SIGHUP, SIGQUIT}) {
+    for (int number : endingSignals) {
         struct sigaction action {};
         action.sa_handler = onTerminatingSignal;
         sigemptyset(&action.sa_mask);

@@ -1,0 +1,80 @@
+#include "stale_temporaries.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace pc {
+
+namespace {
+
+// The process id in a temporary file's name, 0 when the name is not one.
+pid_t ownerOf(std::string_view name)
+{
+    constexpr std::string_view prefix = ".trovalix-";
+    constexpr std::string_view suffix = ".tmp";
+    if (!name.starts_with(prefix) || !name.ends_with(suffix)) return 0;
+    name.remove_prefix(prefix.size());
+    name.remove_suffix(suffix.size());
+    const size_t dash = name.find('-');
+    if (dash == std::string_view::npos || dash + 1 == name.size()) return 0;
+    long pid = 0;
+    const auto [end, fault] = std::from_chars(name.data(), name.data() + dash, pid);
+    if (fault != std::errc() || end != name.data() + dash || pid <= 0) return 0;
+    unsigned long counter = 0;
+    const auto [counterEnd, counterFault] = std::from_chars(name.data() + dash + 1, name.data() + name.size(), counter);
+    if (counterFault != std::errc() || counterEnd != name.data() + name.size()) return 0;
+    return static_cast<pid_t>(pid);
+}
+
+// ESRCH alone says the process is gone; EPERM is a live process of
+// another user.
+bool processGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+}  // namespace
+
+void removeStaleTemporaries(int folderFd)
+{
+    static std::mutex guard;
+    static std::set<std::pair<dev_t, ino_t>> seen;
+    struct stat folder {};
+    if (::fstat(folderFd, &folder) != 0) return;
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        if (!seen.insert({folder.st_dev, folder.st_ino}).second) return;
+    }
+    const int listing = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) return;
+    DIR* entries = ::fdopendir(listing);
+    if (entries == nullptr) {
+        ::close(listing);
+        return;
+    }
+    std::vector<std::string> stale;
+    const pid_t self = ::getpid();
+    while (const dirent* entry = ::readdir(entries)) {
+        const pid_t owner = ownerOf(entry->d_name);
+        if (owner != 0 && owner != self && processGone(owner)) stale.emplace_back(entry->d_name);
+    }
+    ::closedir(entries);
+    for (const std::string& name : stale) {
+        struct stat file {};
+        // Only a plain file of the folder itself, never through a link.
+        if (::fstatat(folderFd, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st_mode)) {
+            ::unlinkat(folderFd, name.c_str(), 0);
+        }
+    }
+}
+
+}  // namespace pc
