@@ -21,10 +21,10 @@ for name in coco broken; do cp "$work/games.dsk" "$work/$name.dsk"; done
 "$mkdisk" --os9 "$work/os9.dsk" "$work"/files/*
 "$mkdisk" --os9 --format=hdb --hdb-drives=2 "$work/hard9.vhd" "$work"/files/*
 
-# README: indented command lines, and each row of the table of arguments
+# README and docs/reference.md: indented command lines, and each row of the table of arguments
 # after --drive-a=games.dsk.
 readme_examples() {
-    sed -n 's/^    \(trovalix [^[]*\)$/\1/p' "$source/README.md"
+    sed -n 's/^    \(trovalix [^[]*\)$/\1/p' "$source/README.md" "$source/docs/reference.md"
     awk '/^\| After `--drive-a=games.dsk`/ { table = 1; getline; next }
          table && !/^\|/ { table = 0 }
          table { split($0, cell, "`"); print "trovalix --drive-a=games.dsk " cell[2] }' "$source/README.md"

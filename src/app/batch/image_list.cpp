@@ -97,14 +97,18 @@ bool readImageList(const std::string& list, std::vector<std::string>& paths, std
     std::string line;
     bool tooLong = false;
     bool failed = false;
+    size_t lines = 0;
     while (reader.next(line, tooLong, failed)) {
+        ++lines;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) paths.push_back(line);
+        // A list is often written by hand: blank lines and comments are no images.
+        const bool blank = line.find_first_not_of(" \t") == std::string::npos;
+        if (!blank && line.front() != '#') paths.push_back(line);
     }
     if (failed) {
         error = "--images=" + list + ": cannot read the list: " + std::strerror(errno);
     } else if (tooLong) {
-        error = "--images=" + list + ": line " + std::to_string(paths.size() + 1) + " is longer than a path can be (" +
+        error = "--images=" + list + ": line " + std::to_string(lines + 1) + " is longer than a path can be (" +
             std::to_string(PATH_MAX) + " bytes): is it a list of image paths?";
     }
     return !failed && !tooLong;

@@ -303,6 +303,19 @@ TEST_F(Batch, TheListMayComeFromStandardInput)
     EXPECT_TRUE(fs::exists(into() / "images" / "x" / "HELLO.BAS"));
 }
 
+// A list written by hand: blank lines and comments are no images, and a
+// path that only looks commented out is still one when written as ./#...
+TEST_F(Batch, BlankLinesAndCommentsOfTheListAreSkipped)
+{
+    const std::vector<std::string> paths =
+        writeImages({{"x.dsk", disk(1).sectors(), 0, 3, 0}, {"#y.dsk", disk(2).sectors(), 0, 3, 0}});
+    const std::string list = "# the games\n" + paths[0] + "\n  \t\n\n#" + paths[0] + "\n./" + paths[1] + "\n";
+    testdisk::writeFile((dir_ / "list").string(), Bytes(list.begin(), list.end()));
+    const BinaryRun run = batch({});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, resultLine(0, 3, 0, "ok", paths[0]) + "\n" + resultLine(0, 3, 0, "ok", "./" + paths[1]) + "\n");
+}
+
 TEST_F(Batch, CtrlCEndsTheImageInProgressAsASingleRunAndStartsNoMore)
 {
     std::vector<ImageCase> images;
