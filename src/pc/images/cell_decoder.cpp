@@ -1,5 +1,7 @@
 #include "cell_decoder.h"
 
+#include <unordered_map>
+
 #include "crc.h"
 #include "field_marks.h"
 
@@ -162,19 +164,20 @@ TrackPass CellDecoder::finish()
 
 void addPass(Track& track, TrackPass pass)
 {
+    // Keyed by the whole ID field: a pass holds a few dozen sectors, a
+    // crafted one thousands, and each finds its earlier copy at once.
+    const auto key = [](const Sector& s) {
+        return uint32_t{s.cylinder} << 24 | uint32_t{s.head} << 16 | uint32_t{s.id} << 8 | s.sizeCode;
+    };
+    std::unordered_map<uint32_t, size_t> known;
+    known.reserve(track.sectors.size() + pass.sectors.size());
+    for (size_t i = 0; i < track.sectors.size(); ++i) known.emplace(key(track.sectors[i]), i);
     for (Sector& found : pass.sectors) {
-        Sector* known = nullptr;
-        for (Sector& s : track.sectors) {
-            if (s.cylinder == found.cylinder && s.head == found.head && s.id == found.id &&
-                s.sizeCode == found.sizeCode) {
-                known = &s;
-                break;
-            }
-        }
-        if (known == nullptr) {
+        const auto [at, fresh] = known.emplace(key(found), track.sectors.size());
+        if (fresh) {
             track.sectors.push_back(std::move(found));
-        } else if (rank(found) > rank(*known)) {
-            *known = std::move(found);
+        } else if (rank(found) > rank(track.sectors[at->second])) {
+            track.sectors[at->second] = std::move(found);
         }
     }
 }

@@ -77,6 +77,9 @@ public:
     // Ends the pass: what the track gave.
     TrackPass finish();
 
+    // The sectors the pass has given so far.
+    size_t sectorsFound() const { return pass_.sectors.size(); }
+
 private:
     enum class State { hunting, afterSync, field };
 
