@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -15,6 +16,11 @@ struct FluxRevolution {
     double cellNs = 2000;   // an MFM cell at the speed this revolution turned
     bool cutShort = false;  // the flux ends well before the index came back
 };
+
+// No drive writes flux closer than every half microsecond: a revolution of
+// 250 ms (a drive at 240 rpm, the slowest a capture is taken for) holds
+// fewer transitions than this.
+constexpr size_t mostFluxPerRevolution = 500000;
 
 // What a controller reads from the revolutions of one track: revolution
 // after revolution until every sector has a good copy. Where one is still
