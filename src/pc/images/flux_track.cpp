@@ -8,6 +8,7 @@
 #include "cell_decoder.h"
 #include "field_marks.h"
 #include "flux_pll.h"
+#include "track_capacity.h"
 
 namespace pc {
 
@@ -198,6 +199,8 @@ private:
             const bool doubtful = read.pass.doubtful;
             addPass(track_, std::move(read.pass));
             if (!doubtful && allGood(track_)) return false;
+            // More than a track holds: the loader refuses it, no use reading on.
+            if (sectorBytes(track_) > trackCapacity(cocoKbits)) return false;
         }
         return true;
     }

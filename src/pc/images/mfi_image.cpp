@@ -7,6 +7,7 @@
 
 #include "byte_order.h"
 #include "flux_track.h"
+#include "track_capacity.h"
 
 namespace pc {
 
@@ -161,7 +162,13 @@ std::optional<LoadedImage> loadMfi(std::span<const uint8_t> image, std::string& 
             uint64_t covered = 0;
             const std::vector<uint8_t> flux = fluxOf(cells, older, covered);
             FluxRevolution revolution{flux, 1, 2000, static_cast<double>(covered) < wholeRevolution * turnUnits};
-            disk.track(static_cast<int>(cylinder), static_cast<int>(head)) = decodeFluxTrack({revolution});
+            Track& track = disk.track(static_cast<int>(cylinder), static_cast<int>(head));
+            track = decodeFluxTrack({revolution});
+            error = overfullTrack(sectorBytes(track), cocoKbits);
+            if (!error.empty()) {
+                error = where + error;
+                return std::nullopt;
+            }
         }
     }
     return LoadedImage(std::move(disk));

@@ -4,6 +4,7 @@
 
 #include "byte_order.h"
 #include "flux_track.h"
+#include "track_capacity.h"
 
 namespace pc {
 
@@ -164,6 +165,11 @@ std::optional<LoadedImage> loadScp(std::span<const uint8_t> image, std::string& 
                     " flux values at offset " + std::to_string(at + offset) + ") runs past the end of the file";
                 return std::nullopt;
             }
+            if (count > mostFluxPerRevolution) {
+                error = where + "revolution " + std::to_string(r) + " holds " + std::to_string(count) +
+                    " flux values, more than a turn of a disk holds";
+                return std::nullopt;
+            }
             fluxBytes += 2 * count;
             if (fluxBytes > image.size()) {
                 error = where + "revolution " + std::to_string(r) + " holds flux values an earlier one already holds";
@@ -174,7 +180,13 @@ std::optional<LoadedImage> loadScp(std::span<const uint8_t> image, std::string& 
         }
         const TrackPlace place = placeOf(e, h, consecutive);
         if (place.head >= heads) continue;  // a side the header leaves out
-        disk.track(place.cylinder, place.head) = decodeFluxTrack(revolutions);
+        Track& track = disk.track(place.cylinder, place.head);
+        track = decodeFluxTrack(revolutions);
+        error = overfullTrack(sectorBytes(track), cocoKbits);
+        if (!error.empty()) {
+            error = where + error;
+            return std::nullopt;
+        }
     }
     return LoadedImage(std::move(disk));
 }
