@@ -30,6 +30,8 @@ constexpr size_t overlaidRevolutions = 4;
 // How far the same transition may lie in two revolutions, in transitions:
 // the index sensor and the start of the capture are not exact.
 constexpr size_t alignmentReach = 96;
+// The same, where the other revolution's reading found the sector too.
+constexpr size_t sightedReach = 8;
 // Transitions before a sector's ID field for the clock to lock on the gap.
 constexpr size_t lockLead = 160;
 constexpr size_t nowhere = std::numeric_limits<size_t>::max();
@@ -134,12 +136,16 @@ bool allGood(const Track& track)
                        [](const Sector& s) { return s.readStatus == sector_status::good; });
 }
 
-// The offset into `other` at which it best matches `row`, interval by interval.
-size_t bestOffset(const std::vector<double>& row, const std::vector<double>& other)
+// The offset into `other` at which it best matches `row`, interval by
+// interval. The one expected is tried first: the others then stop adding
+// up as soon as they are worse.
+size_t bestOffset(const std::vector<double>& row, const std::vector<double>& other, size_t expected)
 {
     size_t best = nowhere;
     double bestCost = std::numeric_limits<double>::infinity();
-    for (size_t d = 0; d + row.size() <= other.size(); ++d) {
+    for (size_t step = 0; step + row.size() <= other.size() + 1; ++step) {
+        const size_t d = step == 0 ? expected : step - 1;
+        if (d + row.size() > other.size() || (step > 0 && d == expected)) continue;
         double cost = 0;
         for (size_t k = 0; k < row.size() && cost < bestCost; ++k) cost += std::abs(row[k] - other[d + k]);
         if (cost < bestCost) {
@@ -273,10 +279,10 @@ private:
             if (r == base) continue;
             const size_t seen = r < sightings_.size() ? sightingOf(r, key) : nowhere;
             const size_t centre = seen != nowhere ? seen : end;
-            const size_t lead = back + alignmentReach;
-            const std::vector<double> other =
-                intervals(revolutions_[r], centre > lead ? centre - lead : 0, centre + 8 + alignmentReach);
-            const size_t d = bestOffset(row, other);
+            const size_t spread = seen != nowhere ? sightedReach : alignmentReach;
+            const size_t start = centre > back + spread ? centre - back - spread : 0;
+            const std::vector<double> other = intervals(revolutions_[r], start, centre + 8 + spread);
+            const size_t d = bestOffset(row, other, centre > back ? centre - back - start : 0);
             if (d == nowhere) continue;
             rows.emplace_back(other.begin() + static_cast<long>(d), other.begin() + static_cast<long>(d + row.size()));
         }
