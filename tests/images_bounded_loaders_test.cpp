@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "coco_disk_builder.h"
+#include "dmk_writer.h"
 #include "pc/images/crc.h"
 #include "support/run_binary.h"
 
@@ -113,6 +114,17 @@ Bytes crowdedScp(size_t ids, size_t flux)
     return image;
 }
 
+// A DMK image whose first track points 64 times at its first ID field.
+Bytes overlappingDmk()
+{
+    Bytes image = testdisk::writeDmk({testdisk::CocoDiskBuilder().sectors()});
+    for (size_t i = 1; i < 64; ++i) {
+        image[testdisk::dmkHeaderBytes + 2 * i] = image[testdisk::dmkHeaderBytes];
+        image[testdisk::dmkHeaderBytes + 2 * i + 1] = image[testdisk::dmkHeaderBytes + 1];
+    }
+    return image;
+}
+
 struct CraftedCase {
     const char* name;
     const char* fileName;
@@ -144,6 +156,9 @@ INSTANTIATE_TEST_SUITE_P(
         CraftedCase{"imdOfFillRecords", "crafted.imd", [] { return fillRecordImd(255); },
                     "malformed imd image: track 0 (offset 39): its sectors take 16404 bytes, more than the 12500 a "
                     "track holds at 500 kbit/s"},
+        CraftedCase{
+            "dmkOfOverlappingSectors", "crafted.dmk", overlappingDmk,
+            "malformed dmk image: cylinder 0 side 0: its sectors take 17024 bytes, more than the track's 6188 bytes"},
         CraftedCase{"scpTrackOfIdFields", "crafted.scp", [] { return crowdedScp(2000, 0); },
                     "malformed scp image: track 0: its sectors take 13993 bytes, more than the 6250 a track holds at "
                     "250 kbit/s"},

@@ -171,7 +171,7 @@ std::string readTrack(const DmkHeader& h, std::span<const uint8_t> bytes, Track&
     }
     if (taken > bytes.size() - pointerTableBytes) {
         return "its sectors take " + std::to_string(taken) + " bytes, more than the track's " +
-            std::to_string(bytes.size() - pointerTableBytes);
+            std::to_string(bytes.size() - pointerTableBytes) + " bytes";
     }
     return "";
 }
