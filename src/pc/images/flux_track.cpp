@@ -71,8 +71,8 @@ std::vector<double> intervals(const FluxRevolution& r, size_t from, size_t to)
 
 struct StreamRead {
     TrackPass pass;
-    std::vector<Sighting> sightings;
-    std::vector<float> doubts;  // per interval, when asked for
+    std::vector<Sighting> sightings;  // of a whole revolution
+    std::vector<float> doubts;        // per interval of a row, when asked for
 };
 
 // One reading of a row of intervals with one clock, the transition at
@@ -84,18 +84,11 @@ StreamRead readStream(const std::vector<double>& row, double cellNs, CellEncodin
     CellDecoder decoder(encoding);
     FluxPll pll(cellNs, clock);
     if (keepDoubts) read.doubts.reserve(row.size());
-    size_t seen = 0;
     for (size_t i = 0; i < row.size(); ++i) {
         pll.transition(row[i], decoder, i == otherWay);
         if (keepDoubts) read.doubts.push_back(static_cast<float>(pll.doubt()));
-        for (; seen < decoder.sectorsFound(); ++seen) read.sightings.push_back({0, 0, i});
     }
     read.pass = decoder.finish();
-    for (size_t i = 0; i < read.sightings.size(); ++i) {
-        read.sightings[i].key = keyOf(read.pass.sectors[i]);
-        read.sightings[i].status = read.pass.sectors[i].readStatus;
-    }
-    read.sightings.resize(std::min(read.sightings.size(), read.pass.sectors.size()));
     return read;
 }
 
@@ -121,7 +114,6 @@ StreamRead readRevolution(const FluxRevolution& r, CellEncoding encoding, const 
         for (; seen < decoder.sectorsFound(); ++seen) read.sightings.push_back({0, 0, v});
     }
     read.pass = decoder.finish();
-    read.sightings.resize(std::min(read.sightings.size(), read.pass.sectors.size()));
     for (size_t i = 0; i < read.sightings.size(); ++i) {
         read.sightings[i].key = keyOf(read.pass.sectors[i]);
         read.sightings[i].status = read.pass.sectors[i].readStatus;
