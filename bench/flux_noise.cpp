@@ -1,11 +1,14 @@
 // bench-flux-noise: spoils an SCP capture as a worn drive would, and counts
 // what the image layer still reads from it.
+//   bench-flux-noise files DIR
+//     writes F01.BIN to F68.BIN, 200 bytes each, the same every run
 //   bench-flux-noise spoil IN.scp OUT.scp SIGMA_NS SPEED SEED
 //     a normal spread of SIGMA_NS on every flux interval, and each track
 //     played at its own speed, uniform within +-SPEED (0.004 = 0.4 %)
 //   bench-flux-noise count CLEAN.scp SPOILED.scp
 //     prints the sectors of CLEAN, how many SPOILED gives good and equal,
-//     and how many it gives good with other bytes (which must be none)
+//     and how many it gives good with other bytes (which must be none;
+//     each is named on standard error)
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -37,6 +40,20 @@ uint32_t get32(const Bytes& b, size_t at)
 void put32(Bytes& b, size_t at, uint32_t value)
 {
     for (size_t i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+int files(const std::string& dir)
+{
+    std::mt19937 engine(1);
+    for (int i = 1; i <= 68; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "/F%02d.BIN", i);
+        Bytes data(200);
+        for (uint8_t& b : data) b = static_cast<uint8_t>(engine());
+        std::ofstream(dir + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    }
+    return 0;
 }
 
 int spoil(const char* in, const char* out, double sigmaNs, double speed, unsigned seed)
@@ -101,7 +118,12 @@ int count(const char* cleanPath, const char* spoiledPath)
                     if (got.id != want.id || got.cylinder != want.cylinder || got.head != want.head ||
                         got.readStatus != pc::sector_status::good)
                         continue;
-                    ++(got.data == want.data ? recovered : wrong);
+                    if (got.data == want.data) {
+                        ++recovered;
+                    } else {
+                        ++wrong;
+                        std::fprintf(stderr, "wrong bytes: cylinder %d side %d sector %d\n", c, h, int{got.id});
+                    }
                 }
             }
         }
@@ -119,6 +141,7 @@ int main(int argc, char** argv)
         return spoil(argv[2], argv[3], std::stod(argv[4]), std::stod(argv[5]),
                      static_cast<unsigned>(std::stoul(argv[6])));
     if (mode == "count" && argc == 4) return count(argv[2], argv[3]);
+    if (mode == "files" && argc == 3) return files(argv[2]);
     std::fprintf(stderr,
                  "usage: bench-flux-noise spoil IN.scp OUT.scp SIGMA_NS SPEED SEED\n"
                  "       bench-flux-noise count CLEAN.scp SPOILED.scp\n");

@@ -14,12 +14,8 @@ mkdisk=$build/tests/image_builder/coco-mkdisk
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-files=()
-for i in $(seq 1 68); do
-    name=$(printf 'F%02d.BIN' "$i")
-    head -c 200 /dev/urandom >"$work/$name"
-    files+=("$work/$name")
-done
+"$tool" files "$work"
+files=("$work"/F*.BIN)
 "$mkdisk" --format=scp "$work/clean.scp" "${files[@]}"
 
 printf '%8s %8s %10s %8s %6s\n' "sigma ns" sectors recovered percent wrong

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include "cell_decoder.h"
 #include "field_marks.h"
@@ -81,7 +83,7 @@ StreamRead readStream(const std::vector<double>& row, double cellNs, CellEncodin
                       size_t otherWay = nowhere, bool keepDoubts = false)
 {
     StreamRead read;
-    CellDecoder decoder(encoding);
+    CellDecoder decoder(encoding, true);
     FluxPll pll(cellNs, clock);
     if (keepDoubts) read.doubts.reserve(row.size());
     for (size_t i = 0; i < row.size(); ++i) {
@@ -92,12 +94,12 @@ StreamRead readStream(const std::vector<double>& row, double cellNs, CellEncodin
     return read;
 }
 
-// A whole revolution, read as the drive's own separator reads it. The
-// sightings are kept in flux values (not intervals) of the revolution.
+// A whole revolution. The sightings are kept in flux values (not
+// intervals) of the revolution.
 StreamRead readRevolution(const FluxRevolution& r, CellEncoding encoding, const PllSettings& clock)
 {
     const double cellNs = encoding == CellEncoding::mfm ? r.cellNs : 2 * r.cellNs;
-    CellDecoder decoder(encoding);
+    CellDecoder decoder(encoding, true);
     FluxPll pll(cellNs, clock);
     StreamRead read;
     size_t seen = 0;
@@ -207,13 +209,33 @@ private:
     {
         for (const PllSettings& clock : otherClocks) {
             bool sure = false;
-            for (const FluxRevolution& r : revolutions_) {
-                StreamRead read = readRevolution(r, encoding_, clock);
+            for (size_t r = 0; r < revolutions_.size(); ++r) {
+                StreamRead read = readRevolution(revolutions_[r], encoding_, clock);
                 sure = sure || !read.pass.doubtful;
+                for (Sector& s : read.pass.sectors) {
+                    if (s.readStatus == sector_status::good && !confirmed(s, r))
+                        s.readStatus = sector_status::dataError;
+                }
                 addPass(track_, std::move(read.pass));
             }
             if (sure && allGood(track_)) return;
         }
+    }
+
+    // Past the first reading, a copy whose CRC checks is taken only once
+    // two of the sources (each revolution, and the revolutions laid over
+    // each other) have given it: many reads give many chances for a CRC to
+    // check by accident, and two sources do not err the same way.
+    bool confirmed(const Sector& copy, size_t source)
+    {
+        std::vector<Candidate>& seen = candidates_[keyOf(copy)];
+        for (Candidate& c : seen) {
+            if (c.data != copy.data) continue;
+            c.sources |= uint64_t{1} << std::min<size_t>(source, 63);
+            return std::popcount(c.sources) >= 2;
+        }
+        seen.push_back({copy.data, uint64_t{1} << std::min<size_t>(source, 63)});
+        return false;
     }
 
     double cellNs(const FluxRevolution& r) const { return encoding_ == CellEncoding::mfm ? r.cellNs : 2 * r.cellNs; }
@@ -238,7 +260,7 @@ private:
     bool take(const StreamRead& read, Sector& sector)
     {
         for (const Sector& s : read.pass.sectors) {
-            if (keyOf(s) == keyOf(sector) && s.readStatus == sector_status::good) {
+            if (keyOf(s) == keyOf(sector) && s.readStatus == sector_status::good && confirmed(s, revolutions_.size())) {
                 sector = s;
                 return true;
             }
@@ -304,6 +326,11 @@ private:
     CellEncoding encoding_ = CellEncoding::mfm;
     Track track_;
     std::vector<std::vector<Sighting>> sightings_;  // per revolution of the first reading
+    struct Candidate {
+        std::vector<uint8_t> data;
+        uint64_t sources;
+    };
+    std::unordered_map<uint32_t, std::vector<Candidate>> candidates_;
 };
 
 }  // namespace
