@@ -257,10 +257,12 @@ private:
         return nowhere;
     }
 
-    bool take(const StreamRead& read, Sector& sector)
+    // `source`: the revolution the row came from, or the count of
+    // revolutions for revolutions laid over each other.
+    bool take(const StreamRead& read, Sector& sector, size_t source)
     {
         for (const Sector& s : read.pass.sectors) {
-            if (keyOf(s) == keyOf(sector) && s.readStatus == sector_status::good && confirmed(s, revolutions_.size())) {
+            if (keyOf(s) == keyOf(sector) && s.readStatus == sector_status::good && confirmed(s, source)) {
                 sector = s;
                 return true;
             }
@@ -289,6 +291,7 @@ private:
         const double cell = cellNs(revolutions_[base]);
 
         std::vector<std::vector<double>> rows{row};
+        std::vector<size_t> sources{base};
         for (size_t r = 0; r < revolutions_.size() && rows.size() <= overlaidRevolutions; ++r) {
             if (r == base) continue;
             const size_t seen = r < sightings_.size() ? sightingOf(r, key) : nowhere;
@@ -299,16 +302,23 @@ private:
             const size_t d = bestOffset(row, other, centre > back ? centre - back - start : 0);
             if (d == nowhere) continue;
             rows.emplace_back(other.begin() + static_cast<long>(d), other.begin() + static_cast<long>(d + row.size()));
+            sources.push_back(r);
         }
-        const std::vector<double> laid = rows.size() > 1 ? overlay(rows) : row;
-        if (take(readStream(laid, cell, encoding_, {}), sector)) return;
-        for (const PllSettings& clock : otherClocks) {
-            if (take(readStream(laid, cell, encoding_, clock), sector)) return;
+        if (rows.size() > 1) {
+            const std::vector<double> laid = overlay(rows);
+            const size_t laidSource = revolutions_.size();
+            if (take(readStream(laid, cell, encoding_, {}), sector, laidSource)) return;
+            for (const PllSettings& clock : otherClocks) {
+                if (take(readStream(laid, cell, encoding_, clock), sector, laidSource)) return;
+            }
+            if (secondGuesses(laid, cell, sector, laidSource)) return;
         }
-        secondGuesses(laid, cell, sector);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (secondGuesses(rows[i], cell, sector, sources[i])) return;
+        }
     }
 
-    void secondGuesses(const std::vector<double>& row, double cell, Sector& sector)
+    bool secondGuesses(const std::vector<double>& row, double cell, Sector& sector, size_t source)
     {
         const PllSettings steady = otherClocks[3];
         const StreamRead first = readStream(row, cell, encoding_, steady, nowhere, true);
@@ -318,8 +328,9 @@ private:
         std::partial_sort(order.begin(), order.begin() + static_cast<long>(tries), order.end(),
                           [&](size_t a, size_t b) { return first.doubts[a] > first.doubts[b]; });
         for (size_t t = 0; t < tries; ++t) {
-            if (take(readStream(row, cell, encoding_, steady, order[t]), sector)) return;
+            if (take(readStream(row, cell, encoding_, steady, order[t]), sector, source)) return true;
         }
+        return false;
     }
 
     const std::vector<FluxRevolution>& revolutions_;
