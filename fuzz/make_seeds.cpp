@@ -17,6 +17,7 @@
 #include "hfe_writer.h"
 #include "imd_writer.h"
 #include "jvc_writer.h"
+#include "mfi_writer.h"
 #include "os9_seeds.h"
 #include "scp_writer.h"
 #include "vdk_writer.h"
@@ -122,6 +123,8 @@ void writeImageSeeds(const std::filesystem::path& dir)
     write(dir / "scp-noisy", scp, testdisk::writeScp(twoTracks, noisy));
     write(dir / "scp-fm", scp, testdisk::writeScp(twoTracks, fmScp));
     write(dir / "scp-short", scp, cut(testdisk::writeScp(twoTracks, fmScp), 2000));
+    write(dir / "mfi", noExtension, testdisk::writeMfi(twoTracks, {false, {false, 4, captureDamage}}));
+    write(dir / "mfi-older", noExtension, testdisk::writeMfi(twoTracks, {true, {false, 1, {}}}));
     write(dir / "raw-two-sides-40", dsk,
           testdisk::writeJvc({testdisk::withTracks(one[0], 40), testdisk::withTracks(two[1], 40)}, {{18, 2}, {}}));
 }

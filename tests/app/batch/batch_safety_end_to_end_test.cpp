@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "coco_disk_builder.h"
+#include "scp_writer.h"
 #include "support/run_binary.h"
 
 namespace {
@@ -287,42 +288,34 @@ TEST_F(BatchSafety, intoSwappedForALinkMidRunMovesNothing)
 }
 
 // An image that takes more memory than the process may have is an error of
-// that image alone, and the batch goes on (an IMD image of 255 compressed
-// 8 KiB sectors a track; a loader bounded by the image's size loads it).
+// that image alone, and the batch goes on.
 TEST_F(BatchSafety, anImageTooBigForMemoryIsAnErrorOfItsOwn)
 {
-    Bytes imd = text("IMD 1.18: 01/01/2026 00:00:00\r\nbig\x1a");
-    for (int cylinder = 0; cylinder < 256; ++cylinder) {
-        for (int head = 0; head < 2; ++head) {
-            imd.insert(imd.end(), {3, static_cast<uint8_t>(cylinder), static_cast<uint8_t>(head), 255, 6});
-            for (int id = 1; id <= 255; ++id) imd.push_back(static_cast<uint8_t>(id));
-            for (int sector = 0; sector < 255; ++sector) imd.insert(imd.end(), {2, 0xE5});
-        }
-    }
+    // A whole capture of 80 tracks on two sides is some 30 MB of flux: more
+    // than a run may map under the limit below, which leaves room for disks
+    // of sectors.
+    const testdisk::DiskSides sides{testdisk::CocoDiskBuilder(80).sectors(), testdisk::CocoDiskBuilder(80).sectors()};
     fs::create_directories(dir_ / "images");
-    testdisk::writeFile((dir_ / "images" / "big.imd").string(), imd);
+    testdisk::writeFile((dir_ / "images" / "big.scp").string(), testdisk::writeScp(sides));
     const std::vector<std::string> paths = writeImages(2);
-    writeList({paths[0], "images/big.imd", paths[1]});
+    writeList({paths[0], "images/big.scp", paths[1]});
     RunSetup setup;
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer takes more address space than any limit left to the run";
 #endif
-    setup.memoryLimit = rlim_t{400} << 20;
+    setup.memoryLimit = rlim_t{24} << 20;
     const BinaryRun run = batch({"--jobs=1"}, setup);
     const std::vector<std::string> results = lines(run.out);
     ASSERT_EQ(results.size(), 3u) << run.out << run.err;
     EXPECT_TRUE(results[0].starts_with("0\t2\t0\tok\t"));
+    EXPECT_TRUE(results[1].starts_with("3\t0\t0\tunreadable\t")) << results[1];
     EXPECT_TRUE(results[2].starts_with("0\t2\t0\tok\t")) << "the next image runs";
-    if (results[1].starts_with("3\t")) {
-        EXPECT_TRUE(results[1].starts_with("3\t0\t0\tunreadable\t")) << results[1];
-        const Bytes log = readHostFile(into() / "images" / "big.log");
-        EXPECT_NE(std::string(log.begin(), log.end()).find("not enough memory"), std::string::npos);
-    }
-    const BinaryRun single = runTrovalix({"--drive-a=images/big.imd", "-q", "A:"}, dir_.path(), setup);
-    EXPECT_LE(single.status, 3) << single.err;
-    if (single.status == 3) {
-        EXPECT_EQ(single.err, "trovalix: not enough memory to load the images\n");
-    }
+    const Bytes log = readHostFile(into() / "images" / "big.log");
+    EXPECT_NE(std::string(log.begin(), log.end()).find("big.scp: cannot read image: Cannot allocate memory"),
+              std::string::npos);
+    const BinaryRun single = runTrovalix({"--drive-a=images/big.scp", "-q", "A:"}, dir_.path(), setup);
+    EXPECT_EQ(single.status, 3) << single.err;
+    EXPECT_EQ(single.err, "trovalix: images/big.scp: cannot read image: Cannot allocate memory\n");
 }
 
 // An image lying in --into under the name its log would take is never

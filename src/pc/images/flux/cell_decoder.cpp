@@ -1,5 +1,7 @@
 #include "cell_decoder.h"
 
+#include <unordered_map>
+
 #include "pc/images/model/crc.h"
 #include "pc/images/model/field_marks.h"
 
@@ -8,6 +10,9 @@ namespace pc {
 namespace {
 
 constexpr uint16_t mfmSyncCells = 0x4489;
+// A stray transition breaks the clock rule once or twice and may leave the
+// data whole; cells out of step break it at about one bit in eight.
+constexpr unsigned strayTransitions = 4;
 
 // Clock and data interleaved, clock cell first, most significant bit first.
 constexpr uint16_t fmCells(uint8_t clock, uint8_t data)
@@ -75,13 +80,30 @@ void CellDecoder::takeByte()
         }
         return;
     }
+    if (strictClock_) checkClock();
     field_.push_back(dataBits(shift_));
     if (field_.size() == fieldLength_) endField();
+}
+
+// MFM: a clock cell is set only between two data cells that are not.
+// FM: every clock cell of a field is set.
+void CellDecoder::checkClock()
+{
+    bool previous = lastDataBit_;
+    for (int bit = 7; bit >= 0; --bit) {
+        const bool clock = (shift_ >> (2 * bit + 1)) & 1;
+        const bool data = (shift_ >> (2 * bit)) & 1;
+        if (clock != (encoding_ == CellEncoding::fm || !(previous || data))) ++clockBreaks_;
+        previous = data;
+    }
+    lastDataBit_ = previous;
 }
 
 void CellDecoder::startField(uint8_t mark)
 {
     field_.assign(1, mark);
+    clockBreaks_ = 0;
+    lastDataBit_ = (mark & 1) != 0;
     if (mark == idMark) {
         fieldLength_ = idFieldBytes;
     } else if (pending_) {
@@ -100,7 +122,7 @@ void CellDecoder::endField()
     state_ = State::hunting;
     const bool mfm = encoding_ == CellEncoding::mfm;
     const uint16_t stored = static_cast<uint16_t>((field_[fieldLength_ - 2] << 8) | field_[fieldLength_ - 1]);
-    const bool crcGood = fieldCrc(field_, fieldLength_ - 2, mfm) == stored;
+    const bool crcGood = fieldCrc(field_, fieldLength_ - 2, mfm) == stored && clockBreaks_ <= strayTransitions;
     if (field_[0] == idMark) {
         if (!crcGood) {
             pass_.doubtful = true;
@@ -162,19 +184,20 @@ TrackPass CellDecoder::finish()
 
 void addPass(Track& track, TrackPass pass)
 {
+    // Keyed by the whole ID field: a pass holds a few dozen sectors, a
+    // crafted one thousands, and each finds its earlier copy at once.
+    const auto key = [](const Sector& s) {
+        return uint32_t{s.cylinder} << 24 | uint32_t{s.head} << 16 | uint32_t{s.id} << 8 | s.sizeCode;
+    };
+    std::unordered_map<uint32_t, size_t> known;
+    known.reserve(track.sectors.size() + pass.sectors.size());
+    for (size_t i = 0; i < track.sectors.size(); ++i) known.emplace(key(track.sectors[i]), i);
     for (Sector& found : pass.sectors) {
-        Sector* known = nullptr;
-        for (Sector& s : track.sectors) {
-            if (s.cylinder == found.cylinder && s.head == found.head && s.id == found.id &&
-                s.sizeCode == found.sizeCode) {
-                known = &s;
-                break;
-            }
-        }
-        if (known == nullptr) {
+        const auto [at, fresh] = known.emplace(key(found), track.sectors.size());
+        if (fresh) {
             track.sectors.push_back(std::move(found));
-        } else if (rank(found) > rank(*known)) {
-            *known = std::move(found);
+        } else if (rank(found) > rank(track.sectors[at->second])) {
+            track.sectors[at->second] = std::move(found);
         }
     }
 }

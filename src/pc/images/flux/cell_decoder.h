@@ -28,7 +28,15 @@ struct TrackPass {
 // follows, checks its CRC and pairs each data field with the ID before it.
 class CellDecoder {
 public:
-    explicit CellDecoder(CellEncoding encoding) : encoding_(encoding) {}
+    // `strictClock`: a field whose clock cells break the encoding's rule
+    // more than a stray transition would fails as its CRC would. A field
+    // read with its cells out of step (the clock slipped) breaks it nearly
+    // everywhere: its CRC may check by chance, once in 65,536 reads, and
+    // a reader that tries many clocks makes many reads.
+    explicit CellDecoder(CellEncoding encoding, bool strictClock = false)
+        : encoding_(encoding), strictClock_(strictClock)
+    {
+    }
 
     void push(bool cell)
     {
@@ -77,6 +85,9 @@ public:
     // Ends the pass: what the track gave.
     TrackPass finish();
 
+    // The sectors the pass has given so far.
+    size_t sectorsFound() const { return pass_.sectors.size(); }
+
 private:
     enum class State { hunting, afterSync, field };
 
@@ -85,8 +96,12 @@ private:
     void startField(uint8_t mark);
     void endField();
     void flushPendingId();
+    void checkClock();
 
     CellEncoding encoding_;
+    bool strictClock_;
+    unsigned clockBreaks_ = 0;
+    bool lastDataBit_ = false;
     State state_ = State::hunting;
     uint16_t shift_ = 0;
     unsigned cellCount_ = 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -7,20 +8,40 @@
 
 namespace pc {
 
+// How a data separator follows the flux: the share of each phase error it
+// corrects at once, the share that moves its clock, how far the clock may
+// stray from the nominal cell, and after how many transitions in a row off
+// by more than a third of a cell it takes the clock back to the nominal
+// rate (0: never).
+struct PllSettings {
+    double phaseGain = 0.3;
+    double frequencyGain = 0.02;
+    double range = 0.1;
+    unsigned relockAfter = 0;
+};
+
 // The data separator of a drive: a clock locked to the flux transitions,
 // following the drive's speed drift (frequency) and timing noise (phase) so
 // that each transition falls in the right bit cell.
 class FluxPll {
 public:
-    explicit FluxPll(double cellNs) : nominal_(cellNs), period_(cellNs), inversePeriod_(1 / cellNs) {}
+    explicit FluxPll(double cellNs, const PllSettings& settings = {})
+        : settings_(settings), nominal_(cellNs), period_(cellNs), inversePeriod_(1 / cellNs)
+    {
+    }
 
     // The time since the previous transition: the empty cells, then the one
-    // holding this transition, go to the decoder.
-    void transition(double intervalNs, CellDecoder& decoder)
+    // holding this transition, go to the decoder. `otherWay` puts the
+    // transition in the cell next to the nearest, on the side it leans to:
+    // a second guess at a transition the clock was least sure of.
+    void transition(double intervalNs, CellDecoder& decoder, bool otherWay = false)
     {
         const double sincePhase = intervalNs + residual_;
+        const double exact = sincePhase * inversePeriod_;
         // Rounded to the nearest cell; lround is slow and the value is positive.
-        long cells = sincePhase > period_ ? static_cast<long>(sincePhase * inversePeriod_ + 0.5) : 1;
+        long cells = sincePhase > period_ ? static_cast<long>(exact + 0.5) : 1;
+        doubt_ = std::abs(exact - static_cast<double>(cells));
+        if (otherWay) cells = exact > static_cast<double>(cells) || cells == 1 ? cells + 1 : cells - 1;
         // Past a few dozen empty cells the track holds no data; the clock
         // starts again at the next transition.
         if (cells > longestRun) {
@@ -30,14 +51,21 @@ public:
         }
         decoder.pushRun(static_cast<unsigned>(cells - 1));
         const double error = sincePhase - static_cast<double>(cells) * period_;
-        period_ += frequencyGain * error * reciprocals[static_cast<size_t>(cells)];
-        if (period_ < nominal_ * (1 - range)) period_ = nominal_ * (1 - range);
-        if (period_ > nominal_ * (1 + range)) period_ = nominal_ * (1 + range);
+        period_ += settings_.frequencyGain * error * reciprocals[static_cast<size_t>(cells)];
+        if (period_ < nominal_ * (1 - settings_.range)) period_ = nominal_ * (1 - settings_.range);
+        if (period_ > nominal_ * (1 + settings_.range)) period_ = nominal_ * (1 + settings_.range);
+        if (settings_.relockAfter != 0) relock(error);
         // The period moves by a small fraction a step: one Newton step keeps
         // its inverse exact, and a transition costs no division.
         inversePeriod_ *= 2 - period_ * inversePeriod_;
-        residual_ = error * (1 - phaseGain);
+        residual_ = error * (1 - settings_.phaseGain);
     }
+
+    // How far the last transition fell from the middle of its cell, in
+    // cells: near 0.5 it could as well have been in the next.
+    double doubt() const { return doubt_; }
+
+    double period() const { return period_; }
 
 private:
     static constexpr long longestRun = 64;
@@ -46,14 +74,22 @@ private:
         for (size_t i = 1; i < table.size(); ++i) table[i] = 1.0 / static_cast<double>(i);
         return table;
     }();
-    static constexpr double phaseGain = 0.3;
-    static constexpr double frequencyGain = 0.02;
-    static constexpr double range = 0.1;
+    void relock(double error)
+    {
+        offBeat_ = std::abs(error) * inversePeriod_ > 1.0 / 3 ? offBeat_ + 1 : 0;
+        if (offBeat_ < settings_.relockAfter) return;
+        offBeat_ = 0;
+        period_ = nominal_;
+        inversePeriod_ = 1 / nominal_;
+    }
 
+    PllSettings settings_;
     double nominal_;
     double period_;
     double inversePeriod_;
     double residual_ = 0;
+    double doubt_ = 0;
+    unsigned offBeat_ = 0;
 };
 
 }  // namespace pc

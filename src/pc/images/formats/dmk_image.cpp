@@ -4,6 +4,7 @@
 
 #include "pc/images/model/crc.h"
 #include "pc/images/model/field_marks.h"
+#include "pc/images/model/track_capacity.h"
 
 namespace pc {
 
@@ -150,9 +151,12 @@ std::optional<Sector> readSector(const FieldBytes& id)
 }
 
 // A pointer that leads nowhere loses its sector, as a controller that finds
-// no ID mark there would; the rest of the track still reads.
-void readTrack(const DmkHeader& h, std::span<const uint8_t> bytes, Track& track)
+// no ID mark there would; the rest of the track still reads. Sectors whose
+// fields overlap, taking more than the track's bytes, are no recording:
+// gives what is wrong then.
+std::string readTrack(const DmkHeader& h, std::span<const uint8_t> bytes, Track& track)
 {
+    size_t taken = 0;
     for (size_t i = 0; i < pointerCount; ++i) {
         const uint16_t pointer = static_cast<uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
         if (pointer == 0) break;
@@ -160,8 +164,16 @@ void readTrack(const DmkHeader& h, std::span<const uint8_t> bytes, Track& track)
         const bool bytesOnce = doubleDensity || (h.flags & (flagSingleDensity | flagIgnoreDensity));
         const FieldBytes id{bytes, size_t{pointer} & pointerOffsetMask, bytesOnce ? 1u : 2u, doubleDensity};
         if (id.start < pointerTableBytes || !id.holds(idFieldBytes) || id[0] != idMark) continue;
-        if (std::optional<Sector> sector = readSector(id)) track.sectors.push_back(std::move(*sector));
+        if (std::optional<Sector> sector = readSector(id)) {
+            taken += sectorFootprint(sector->data.size()) * id.stride;
+            track.sectors.push_back(std::move(*sector));
+        }
     }
+    if (taken > bytes.size() - pointerTableBytes) {
+        return "its sectors take " + std::to_string(taken) + " bytes, more than the track's " +
+            std::to_string(bytes.size() - pointerTableBytes) + " bytes";
+    }
+    return "";
 }
 
 }  // namespace
@@ -196,7 +208,11 @@ std::optional<LoadedImage> loadDmk(std::span<const uint8_t> image, std::string& 
         const int cylinder = static_cast<int>(t / h.sides);
         const int head = static_cast<int>(t % h.sides);
         const std::span<const uint8_t> bytes = image.subspan(headerBytes + t * h.trackLength, h.trackLength);
-        readTrack(h, bytes, disk.track(cylinder, head));
+        error = readTrack(h, bytes, disk.track(cylinder, head));
+        if (!error.empty()) {
+            error = "cylinder " + std::to_string(cylinder) + " side " + std::to_string(head) + ": " + error;
+            return std::nullopt;
+        }
     }
     return disk;
 }

@@ -10,6 +10,7 @@
 #include "hfe_image.h"
 #include "imd_image.h"
 #include "jvc_image.h"
+#include "mfi_image.h"
 #include "scp_image.h"
 #include "vdk_image.h"
 
@@ -27,6 +28,7 @@ const std::array formats{
     ImageFormat{"hfe", "HFE v1 and v3 (.hfe), FM or MFM bit cells, one or two sides", probeHfe, ".hfe", loadHfe},
     ImageFormat{"scp", "SCP flux (.scp), FM or MFM, the first good copy over the revolutions", probeScp, ".scp",
                 loadScp},
+    ImageFormat{"mfi", "MFI flux (.mfi), both signatures, FM or MFM", probeMfi, ".mfi", loadMfi},
 };
 
 std::string lowerExtension(std::string_view fileName)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pc/images/model/byte_order.h"
+#include "pc/images/model/track_capacity.h"
 
 namespace pc {
 
@@ -33,6 +34,7 @@ constexpr uint8_t headMapFlag = 0x40;
 constexpr uint8_t sizeTable = 0xFF;
 constexpr uint8_t largestSizeCode = 6;
 constexpr uint8_t lastRecordType = 8;
+constexpr unsigned modeKbits[] = {500, 300, 250};
 
 struct ImdSector {
     uint8_t cylinder, head, id, sizeCode;
@@ -89,10 +91,12 @@ Sector sectorFrom(const ImdSector& s, uint8_t type, std::span<const uint8_t> rec
     const bool compressed = type % 2 == 0;
     const bool deleted = type == 3 || type == 4 || type >= 7;
     const bool dataError = type >= 5;
-    std::vector<uint8_t> data =
-        compressed ? std::vector<uint8_t>(s.bytes, record[0]) : std::vector<uint8_t>(record.begin(), record.end());
+    // Only what the controller reads is kept: a fill record stays one byte.
     const size_t readable = sectorDataBytes(s.sizeCode);
-    if (data.size() != readable) {
+    std::vector<uint8_t> data = compressed
+        ? std::vector<uint8_t>(std::min(s.bytes, readable), record[0])
+        : std::vector<uint8_t>(record.begin(), record.begin() + static_cast<long>(std::min(s.bytes, readable)));
+    if (s.bytes != readable) {
         data.resize(readable, 0);
         sector.readStatus = sector_status::dataError;
     }
@@ -125,6 +129,7 @@ std::string trackProblem(Cursor& in, ImdTrack& track)
     const std::span<const uint8_t> heads = (headByte & headMapFlag) ? in.take(count) : std::span<const uint8_t>{};
     const std::span<const uint8_t> sizes = sizeCode == sizeTable ? in.take(2 * count) : std::span<const uint8_t>{};
 
+    size_t claimed = 0;
     for (size_t i = 0; i < count; ++i) {
         ImdSector s{cylinders.empty() ? header[1] : cylinders[i],
                     heads.empty() ? static_cast<uint8_t>(track.head) : heads[i], ids[i], sizeCode, 0};
@@ -139,6 +144,8 @@ std::string trackProblem(Cursor& in, ImdTrack& track)
         if (!in.has(1)) return "sector " + std::to_string(ids[i]) + ": the record is cut short";
         const uint8_t type = in.take(1)[0];
         if (type > lastRecordType) return "sector " + std::to_string(ids[i]) + ": record type " + std::to_string(type);
+        claimed += sectorFootprint(type == 0 ? 0 : s.bytes);
+        if (const std::string full = overfullTrack(claimed, modeKbits[mode % 3]); !full.empty()) return full;
         const size_t recordBytes = type == 0 ? 0 : type % 2 == 0 ? 1 : s.bytes;
         if (!in.has(recordBytes)) return "sector " + std::to_string(ids[i]) + ": the record is cut short";
         track.sectors.push_back(sectorFrom(s, type, in.take(recordBytes), mode < firstMfmMode));

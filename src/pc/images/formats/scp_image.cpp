@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "pc/images/flux/cell_decoder.h"
-#include "pc/images/flux/flux_pll.h"
+#include "pc/images/flux/flux_track.h"
 #include "pc/images/model/byte_order.h"
+#include "pc/images/model/track_capacity.h"
 
 namespace pc {
 
@@ -76,66 +76,27 @@ std::string headerProblem(const ScpHeader& h)
     return "";
 }
 
-struct Revolution {
-    double lengthNs;
-    std::span<const uint8_t> flux;
-};
-
 // A revolution whose flux ends well before the index came back was cut
 // short: the sectors it does not reach are not known to be missing.
 constexpr double wholeRevolution = 0.95;
 
-TrackPass decodeRevolution(const Revolution& r, double tickNs, CellEncoding encoding)
+FluxRevolution revolutionOf(std::span<const uint8_t> flux, double lengthNs, double tickNs)
 {
-    double cellNs = encoding == CellEncoding::mfm ? mfmCellNs : 2 * mfmCellNs;
-    if (r.lengthNs >= shortestRevolutionNs && r.lengthNs <= longestRevolutionNs) cellNs *= r.lengthNs / revolutionNs;
-    CellDecoder decoder(encoding);
-    FluxPll pll(cellNs);
-    double carried = 0;
+    FluxRevolution r{flux, tickNs, mfmCellNs, false};
+    if (lengthNs >= shortestRevolutionNs && lengthNs <= longestRevolutionNs) r.cellNs *= lengthNs / revolutionNs;
     double fluxNs = 0;
-    for (size_t at = 0; at + 1 < r.flux.size(); at += 2) {
-        const uint16_t ticks = bigEndian16(r.flux, at);
+    double carried = 0;
+    for (size_t at = 0; at + 1 < flux.size(); at += 2) {
+        const uint16_t ticks = bigEndian16(flux, at);
         if (ticks == 0) {
             carried += 65536;
             continue;
         }
-        pll.transition((carried + ticks) * tickNs, decoder);
         fluxNs += (carried + ticks) * tickNs;
         carried = 0;
     }
-    TrackPass pass = decoder.finish();
-    if (fluxNs < wholeRevolution * r.lengthNs) pass.doubtful = true;
-    return pass;
-}
-
-bool allGood(const Track& track)
-{
-    for (const Sector& s : track.sectors) {
-        if (s.readStatus != sector_status::good) return false;
-    }
-    return true;
-}
-
-// Revolution after revolution until every sector has a good copy. The
-// encoding is MFM unless the first revolution finds only FM fields.
-Track decodeTrack(const std::vector<Revolution>& revolutions, double tickNs)
-{
-    Track track;
-    CellEncoding encoding = CellEncoding::mfm;
-    for (size_t r = 0; r < revolutions.size(); ++r) {
-        TrackPass pass = decodeRevolution(revolutions[r], tickNs, encoding);
-        if (r == 0 && pass.sectors.empty() && !pass.doubtful) {
-            TrackPass fm = decodeRevolution(revolutions[r], tickNs, CellEncoding::fm);
-            if (!fm.sectors.empty() || fm.doubtful) {
-                encoding = CellEncoding::fm;
-                pass = std::move(fm);
-            }
-        }
-        const bool doubtful = pass.doubtful;
-        addPass(track, std::move(pass));
-        if (!doubtful && allGood(track)) break;
-    }
-    return track;
+    r.cutShort = fluxNs < wholeRevolution * lengthNs;
+    return r;
 }
 
 struct TrackPlace {
@@ -194,7 +155,7 @@ std::optional<LoadedImage> loadScp(std::span<const uint8_t> image, std::string& 
             error = where + "no \"TRK\" at offset " + std::to_string(at);
             return std::nullopt;
         }
-        std::vector<Revolution> revolutions;
+        std::vector<FluxRevolution> revolutions;
         for (unsigned r = 0; r < h.revolutions; ++r) {
             const size_t entry = at + trackHeaderBytes + r * revolutionBytes;
             const size_t count = littleEndian32(image, entry + 4);
@@ -204,16 +165,28 @@ std::optional<LoadedImage> loadScp(std::span<const uint8_t> image, std::string& 
                     " flux values at offset " + std::to_string(at + offset) + ") runs past the end of the file";
                 return std::nullopt;
             }
+            if (count > mostFluxPerRevolution) {
+                error = where + "revolution " + std::to_string(r) + " holds " + std::to_string(count) +
+                    " flux values, more than a turn of a disk holds";
+                return std::nullopt;
+            }
             fluxBytes += 2 * count;
             if (fluxBytes > image.size()) {
                 error = where + "revolution " + std::to_string(r) + " holds flux values an earlier one already holds";
                 return std::nullopt;
             }
-            revolutions.push_back({littleEndian32(image, entry) * h.tickNs, image.subspan(at + offset, 2 * count)});
+            revolutions.push_back(
+                revolutionOf(image.subspan(at + offset, 2 * count), littleEndian32(image, entry) * h.tickNs, h.tickNs));
         }
         const TrackPlace place = placeOf(e, h, consecutive);
         if (place.head >= heads) continue;  // a side the header leaves out
-        disk.track(place.cylinder, place.head) = decodeTrack(revolutions, h.tickNs);
+        Track& track = disk.track(place.cylinder, place.head);
+        track = decodeFluxTrack(revolutions);
+        error = overfullTrack(sectorBytes(track), cocoKbits);
+        if (!error.empty()) {
+            error = where + error;
+            return std::nullopt;
+        }
     }
     return LoadedImage(std::move(disk));
 }

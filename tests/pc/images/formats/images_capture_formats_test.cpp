@@ -12,6 +12,7 @@
 #include "hfe_writer.h"
 #include "imd_writer.h"
 #include "jvc_writer.h"
+#include "mfi_writer.h"
 #include "pc/images/formats/image_format.h"
 #include "scp_writer.h"
 #include "vdk_writer.h"
@@ -188,6 +189,10 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const DiskSides& s) { return testdisk::writeScp(s, scp(false, 1, 150, -0.005)); }, "d.scp"},
         RoundTrip{"scpNoisyFm", 1, 35, true,
                   [](const DiskSides& s) { return testdisk::writeScp(s, scp(true, 1, 150, 0.005)); }, "d.scp"},
+        RoundTrip{"mfi", 1, 35, false,
+                  [](const DiskSides& s) { return testdisk::writeMfi(s, {false, cells(false, 4)}); }, "d.mfi"},
+        RoundTrip{"mfiOlderSignatureTwoSides40Tracks", 2, 40, false,
+                  [](const DiskSides& s) { return testdisk::writeMfi(s, {true, cells(false, 4)}); }, "d"},
         RoundTrip{"jvcTwoSides80Tracks", 2, 80, false,
                   [](const DiskSides& s) { return testdisk::writeJvc(s, {{18, 2}, {}}); }, "d.dsk"},
         RoundTrip{"raw40Tracks", 1, 40, false, [](const DiskSides& s) { return s[0]; }, "d.dsk"},
@@ -306,6 +311,9 @@ const DiskSides& small()
 Bytes imd() { return testdisk::writeImd(small()); }
 Bytes hfe() { return testdisk::writeHfe(small()); }
 Bytes scpImage() { return testdisk::writeScp(small(), scp(false, 2)); }
+Bytes mfi() { return testdisk::writeMfi(small()); }
+// Where the MFI track table gives track `index`'s offset, packed and unpacked sizes.
+size_t mfiEntry(size_t index) { return 32 + 16 * index; }
 // Where IMD's first track starts: after the comment's 1Ah.
 size_t imdTracks(const Bytes& b) { return static_cast<size_t>(std::find(b.begin(), b.end(), 0x1A) - b.begin()) + 1; }
 
@@ -350,6 +358,28 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"imdTrackTwice",
                       [] { return changed(imd(), [](Bytes& b) { b[imdTracks(b) + 5 + 18 + 18 * 257 + 1] = 0; }); },
                       "d.imd", "d.imd: malformed imd image: cylinder 0 side 0 is given twice"},
+        MalformedCase{"mfiHeaderCutShort", [] { return cut(mfi(), 20); }, "d.mfi",
+                      "d.mfi: malformed mfi image: the header is cut short"},
+        MalformedCase{"mfiNoCylinders", [] { return changed(mfi(), [](Bytes& b) { put32(b, 16, 0); }); }, "d.mfi",
+                      "d.mfi: malformed mfi image: header gives 0 cylinders"},
+        MalformedCase{"mfiThreeHeads", [] { return changed(mfi(), [](Bytes& b) { put32(b, 20, 3); }); }, "d.mfi",
+                      "d.mfi: malformed mfi image: header gives 3 heads"},
+        MalformedCase{"mfiTrackTableCut", [] { return cut(mfi(), 40); }, "d.mfi",
+                      "d.mfi: malformed mfi image: the track table (2 entries) runs past the end of the file"},
+        MalformedCase{
+            "mfiTrackPastTheEnd", [] { return changed(mfi(), [](Bytes& b) { put32(b, mfiEntry(1) + 4, 1u << 30); }); },
+            "d.mfi",
+            "d.mfi: malformed mfi image: cylinder 1 side 0: the track data (1073741824 bytes at offset 10081) runs "
+            "past the end of the file"},
+        MalformedCase{
+            "mfiTrackNotZlib", [] { return changed(mfi(), [](Bytes& b) { b[get32(b, mfiEntry(0))] ^= 0xFF; }); },
+            "d.mfi",
+            "d.mfi: malformed mfi image: cylinder 0 side 0: the track data does not unpack to the 153568 bytes it "
+            "claims"},
+        MalformedCase{"mfiTrackClaimsTooMuch",
+                      [] { return changed(mfi(), [](Bytes& b) { put32(b, mfiEntry(0) + 8, 1u << 30); }); }, "d.mfi",
+                      "d.mfi: malformed mfi image: cylinder 0 side 0: the track claims 1073741824 bytes of cells, "
+                      "more than a turn of a disk holds"},
         MalformedCase{"hfeHeaderCutShort", [] { return cut(hfe(), 300); }, "d.hfe",
                       "d.hfe: malformed hfe image: the header is cut short"},
         MalformedCase{"hfeNoTracks", [] { return changed(hfe(), [](Bytes& b) { b[9] = 0; }); }, "d.hfe",

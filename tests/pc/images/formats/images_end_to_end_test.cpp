@@ -14,6 +14,7 @@
 #include "hfe_writer.h"
 #include "imd_writer.h"
 #include "jvc_writer.h"
+#include "mfi_writer.h"
 #include "pc/images/formats/image_format.h"
 #include "scp_writer.h"
 #include "support/expected_output.h"
@@ -256,6 +257,14 @@ INSTANTIATE_TEST_SUITE_P(
                        testdisk::ScpOptions options = noisyScp();
                        options.tracks.fm = true;
                        return testdisk::writeScp(twoSides(), options);
+                   }},
+        FormatCase{"mfi", "coco.mfi",
+                   [] {
+                       return testdisk::writeMfi(oneSide(), {false, {false, 4, {}}});
+                   }},
+        FormatCase{"mfiOlderSignatureDoubleSided", "coco.mfi",
+                   [] {
+                       return testdisk::writeMfi(twoSides(), {true, {false, 1, {}}});
                    }},
         FormatCase{"raw40TracksTwoSides", "coco.dsk", [] { return headerless(sidesOfForty()); },
                    "368640 bytes with no header fit 80 tracks on one side or 40 tracks on two sides; read as 40 tracks "

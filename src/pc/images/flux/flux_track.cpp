@@ -1,0 +1,351 @@
+#include "flux_track.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+#include "cell_decoder.h"
+#include "flux_pll.h"
+#include "pc/images/model/field_marks.h"
+#include "pc/images/model/track_capacity.h"
+
+namespace pc {
+
+namespace {
+
+// The clocks a second reading tries: quicker to follow the phase, slower,
+// following each transition at once (timing noise that does not even out
+// over the next transition), and one that finds the nominal rate again
+// after it lost the beat.
+constexpr std::array otherClocks{
+    PllSettings{0.5, 0.04, 0.1, 0}, PllSettings{0.7, 0.05, 0.1, 0},  PllSettings{0.9, 0.05, 0.1, 0},
+    PllSettings{1.0, 0.1, 0.1, 0},  PllSettings{0.15, 0.01, 0.1, 0}, PllSettings{0.3, 0.02, 0.1, 8},
+};
+// Second guesses tried for one sector, the most doubtful transitions first:
+// each try is one more chance for a CRC to check by accident, so few.
+constexpr size_t guessesPerSector = 8;
+// Revolutions laid over the one that gave the sector's copy.
+constexpr size_t overlaidRevolutions = 4;
+// How far the same transition may lie in two revolutions, in transitions:
+// the index sensor and the start of the capture are not exact.
+constexpr size_t alignmentReach = 96;
+// The same, where the other revolution's reading found the sector too.
+constexpr size_t sightedReach = 8;
+// Transitions before a sector's ID field for the clock to lock on the gap.
+constexpr size_t lockLead = 160;
+constexpr size_t nowhere = std::numeric_limits<size_t>::max();
+
+uint32_t keyOf(const Sector& s)
+{
+    return uint32_t{s.cylinder} << 24 | uint32_t{s.head} << 16 | uint32_t{s.id} << 8 | s.sizeCode;
+}
+
+// Where a pass found a sector: the flux value its last field ended at.
+struct Sighting {
+    uint32_t key;
+    uint8_t status;
+    size_t end;
+};
+
+// The intervals, in ns, of the flux values from `from` to `to`.
+std::vector<double> intervals(const FluxRevolution& r, size_t from, size_t to)
+{
+    std::vector<double> out;
+    const size_t values = r.flux.size() / 2;
+    to = std::min(to, values);
+    if (from >= to) return out;
+    out.reserve(to - from);
+    double carried = 0;
+    for (size_t v = from; v < to; ++v) {
+        const unsigned ticks = unsigned{r.flux[2 * v]} << 8 | r.flux[2 * v + 1];
+        if (ticks == 0) {
+            carried += 65536;
+            continue;
+        }
+        out.push_back((carried + ticks) * r.tickNs);
+        carried = 0;
+    }
+    return out;
+}
+
+struct StreamRead {
+    TrackPass pass;
+    std::vector<Sighting> sightings;  // of a whole revolution
+    std::vector<float> doubts;        // per interval of a row, when asked for
+};
+
+// One reading of a row of intervals with one clock, the transition at
+// `otherWay` (an interval index) given its second guess.
+StreamRead readStream(const std::vector<double>& row, double cellNs, CellEncoding encoding, const PllSettings& clock,
+                      size_t otherWay = nowhere, bool keepDoubts = false)
+{
+    StreamRead read;
+    CellDecoder decoder(encoding, true);
+    FluxPll pll(cellNs, clock);
+    if (keepDoubts) read.doubts.reserve(row.size());
+    for (size_t i = 0; i < row.size(); ++i) {
+        pll.transition(row[i], decoder, i == otherWay);
+        if (keepDoubts) read.doubts.push_back(static_cast<float>(pll.doubt()));
+    }
+    read.pass = decoder.finish();
+    return read;
+}
+
+// A whole revolution. The sightings are kept in flux values (not
+// intervals) of the revolution.
+StreamRead readRevolution(const FluxRevolution& r, CellEncoding encoding, const PllSettings& clock)
+{
+    const double cellNs = encoding == CellEncoding::mfm ? r.cellNs : 2 * r.cellNs;
+    CellDecoder decoder(encoding, true);
+    FluxPll pll(cellNs, clock);
+    StreamRead read;
+    size_t seen = 0;
+    double carried = 0;
+    const size_t values = r.flux.size() / 2;
+    for (size_t v = 0; v < values; ++v) {
+        const unsigned ticks = unsigned{r.flux[2 * v]} << 8 | r.flux[2 * v + 1];
+        if (ticks == 0) {
+            carried += 65536;
+            continue;
+        }
+        pll.transition((carried + ticks) * r.tickNs, decoder);
+        carried = 0;
+        for (; seen < decoder.sectorsFound(); ++seen) read.sightings.push_back({0, 0, v});
+    }
+    read.pass = decoder.finish();
+    for (size_t i = 0; i < read.sightings.size(); ++i) {
+        read.sightings[i].key = keyOf(read.pass.sectors[i]);
+        read.sightings[i].status = read.pass.sectors[i].readStatus;
+    }
+    if (r.cutShort) read.pass.doubtful = true;
+    return read;
+}
+
+bool allGood(const Track& track)
+{
+    return std::all_of(track.sectors.begin(), track.sectors.end(),
+                       [](const Sector& s) { return s.readStatus == sector_status::good; });
+}
+
+// The offset into `other` at which it best matches `row`, interval by
+// interval. The one expected is tried first: the others then stop adding
+// up as soon as they are worse.
+size_t bestOffset(const std::vector<double>& row, const std::vector<double>& other, size_t expected)
+{
+    size_t best = nowhere;
+    double bestCost = std::numeric_limits<double>::infinity();
+    for (size_t step = 0; step + row.size() <= other.size() + 1; ++step) {
+        const size_t d = step == 0 ? expected : step - 1;
+        if (d + row.size() > other.size() || (step > 0 && d == expected)) continue;
+        double cost = 0;
+        for (size_t k = 0; k < row.size() && cost < bestCost; ++k) cost += std::abs(row[k] - other[d + k]);
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = d;
+        }
+    }
+    return best;
+}
+
+// Each interval the middle of what the rows give for it: the mean of two,
+// the median of more, so that one revolution's stray transition loses.
+std::vector<double> overlay(const std::vector<std::vector<double>>& rows)
+{
+    std::vector<double> out(rows[0].size());
+    std::vector<double> column(rows.size());
+    for (size_t k = 0; k < out.size(); ++k) {
+        for (size_t r = 0; r < rows.size(); ++r) column[r] = rows[r][k];
+        if (rows.size() == 2) {
+            out[k] = (column[0] + column[1]) / 2;
+        } else {
+            std::nth_element(column.begin(), column.begin() + static_cast<long>(column.size() / 2), column.end());
+            out[k] = column[column.size() / 2];
+        }
+    }
+    return out;
+}
+
+class TrackReader {
+public:
+    explicit TrackReader(const std::vector<FluxRevolution>& revolutions) : revolutions_(revolutions) {}
+
+    Track read()
+    {
+        if (!firstReading()) return std::move(track_);
+        otherClocksReading();
+        for (Sector& s : track_.sectors) {
+            if (s.readStatus == sector_status::dataError) rescue(s);
+        }
+        return std::move(track_);
+    }
+
+private:
+    // Gives true when a sector still wants a good copy.
+    bool firstReading()
+    {
+        for (size_t r = 0; r < revolutions_.size(); ++r) {
+            StreamRead read = readRevolution(revolutions_[r], encoding_, {});
+            if (r == 0 && read.pass.sectors.empty() && !read.pass.doubtful) {
+                StreamRead fm = readRevolution(revolutions_[r], CellEncoding::fm, {});
+                if (!fm.pass.sectors.empty() || fm.pass.doubtful) {
+                    encoding_ = CellEncoding::fm;
+                    read = std::move(fm);
+                }
+            }
+            sightings_.push_back(std::move(read.sightings));
+            const bool doubtful = read.pass.doubtful;
+            addPass(track_, std::move(read.pass));
+            if (!doubtful && allGood(track_)) return false;
+            // More than a track holds: the loader refuses it, no use reading on.
+            if (sectorBytes(track_) > trackCapacity(cocoKbits)) return false;
+        }
+        return true;
+    }
+
+    void otherClocksReading()
+    {
+        for (const PllSettings& clock : otherClocks) {
+            bool sure = false;
+            for (size_t r = 0; r < revolutions_.size(); ++r) {
+                StreamRead read = readRevolution(revolutions_[r], encoding_, clock);
+                sure = sure || !read.pass.doubtful;
+                for (Sector& s : read.pass.sectors) {
+                    if (s.readStatus == sector_status::good && !confirmed(s, r))
+                        s.readStatus = sector_status::dataError;
+                }
+                addPass(track_, std::move(read.pass));
+            }
+            if (sure && allGood(track_)) return;
+        }
+    }
+
+    // Past the first reading, a copy whose CRC checks is taken only once
+    // two of the sources (each revolution, and the revolutions laid over
+    // each other) have given it: many reads give many chances for a CRC to
+    // check by accident, and two sources do not err the same way.
+    bool confirmed(const Sector& copy, size_t source)
+    {
+        std::vector<Candidate>& seen = candidates_[keyOf(copy)];
+        for (Candidate& c : seen) {
+            if (c.data != copy.data) continue;
+            c.sources |= uint64_t{1} << std::min<size_t>(source, 63);
+            return std::popcount(c.sources) >= 2;
+        }
+        seen.push_back({copy.data, uint64_t{1} << std::min<size_t>(source, 63)});
+        return false;
+    }
+
+    double cellNs(const FluxRevolution& r) const { return encoding_ == CellEncoding::mfm ? r.cellNs : 2 * r.cellNs; }
+
+    // The flux values a sector ending at `end` may take, from before its ID
+    // field (with room for the clock to lock) to just past its CRC.
+    size_t reach(const Sector& s) const
+    {
+        const size_t bytes = 3 + idFieldBytes + mfmDataMarkWindow + 4 + sectorDataBytes(s.sizeCode) + 2;
+        // An MFM transition comes at most every second cell, FM at every cell.
+        return bytes * 16 / (encoding_ == CellEncoding::mfm ? 2 : 1) + lockLead;
+    }
+
+    size_t sightingOf(size_t r, uint32_t key) const
+    {
+        for (const Sighting& s : sightings_[r]) {
+            if (s.key == key) return s.end;
+        }
+        return nowhere;
+    }
+
+    // `source`: the revolution the row came from, or the count of
+    // revolutions for revolutions laid over each other.
+    bool take(const StreamRead& read, Sector& sector, size_t source)
+    {
+        for (const Sector& s : read.pass.sectors) {
+            if (keyOf(s) == keyOf(sector) && s.readStatus == sector_status::good && confirmed(s, source)) {
+                sector = s;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void rescue(Sector& sector)
+    {
+        const uint32_t key = keyOf(sector);
+        size_t base = nowhere;
+        size_t end = nowhere;
+        for (size_t r = 0; r < sightings_.size() && base == nowhere; ++r) {
+            for (const Sighting& s : sightings_[r]) {
+                if (s.key == key && s.status == sector_status::dataError) {
+                    base = r;
+                    end = s.end;
+                    break;
+                }
+            }
+        }
+        if (base == nowhere) return;
+        const size_t back = reach(sector);
+        const size_t from = end > back ? end - back : 0;
+        const std::vector<double> row = intervals(revolutions_[base], from, end + 8);
+        const double cell = cellNs(revolutions_[base]);
+
+        std::vector<std::vector<double>> rows{row};
+        std::vector<size_t> sources{base};
+        for (size_t r = 0; r < revolutions_.size() && rows.size() <= overlaidRevolutions; ++r) {
+            if (r == base) continue;
+            const size_t seen = r < sightings_.size() ? sightingOf(r, key) : nowhere;
+            const size_t centre = seen != nowhere ? seen : end;
+            const size_t spread = seen != nowhere ? sightedReach : alignmentReach;
+            const size_t start = centre > back + spread ? centre - back - spread : 0;
+            const std::vector<double> other = intervals(revolutions_[r], start, centre + 8 + spread);
+            const size_t d = bestOffset(row, other, centre > back ? centre - back - start : 0);
+            if (d == nowhere) continue;
+            rows.emplace_back(other.begin() + static_cast<long>(d), other.begin() + static_cast<long>(d + row.size()));
+            sources.push_back(r);
+        }
+        if (rows.size() > 1) {
+            const std::vector<double> laid = overlay(rows);
+            const size_t laidSource = revolutions_.size();
+            if (take(readStream(laid, cell, encoding_, {}), sector, laidSource)) return;
+            for (const PllSettings& clock : otherClocks) {
+                if (take(readStream(laid, cell, encoding_, clock), sector, laidSource)) return;
+            }
+            if (secondGuesses(laid, cell, sector, laidSource)) return;
+        }
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (secondGuesses(rows[i], cell, sector, sources[i])) return;
+        }
+    }
+
+    bool secondGuesses(const std::vector<double>& row, double cell, Sector& sector, size_t source)
+    {
+        const PllSettings steady = otherClocks[3];
+        const StreamRead first = readStream(row, cell, encoding_, steady, nowhere, true);
+        std::vector<size_t> order;
+        for (size_t i = lockLead; i < first.doubts.size(); ++i) order.push_back(i);
+        const size_t tries = std::min(guessesPerSector, order.size());
+        std::partial_sort(order.begin(), order.begin() + static_cast<long>(tries), order.end(),
+                          [&](size_t a, size_t b) { return first.doubts[a] > first.doubts[b]; });
+        for (size_t t = 0; t < tries; ++t) {
+            if (take(readStream(row, cell, encoding_, steady, order[t]), sector, source)) return true;
+        }
+        return false;
+    }
+
+    const std::vector<FluxRevolution>& revolutions_;
+    CellEncoding encoding_ = CellEncoding::mfm;
+    Track track_;
+    std::vector<std::vector<Sighting>> sightings_;  // per revolution of the first reading
+    struct Candidate {
+        std::vector<uint8_t> data;
+        uint64_t sources;
+    };
+    std::unordered_map<uint32_t, std::vector<Candidate>> candidates_;
+};
+
+}  // namespace
+
+Track decodeFluxTrack(const std::vector<FluxRevolution>& revolutions) { return TrackReader(revolutions).read(); }
+
+}  // namespace pc

@@ -1,0 +1,33 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "pc/images/model/floppy_disk.h"
+
+namespace pc {
+
+// One revolution of a flux capture: the times between transitions as
+// big-endian 16-bit tick counts, a 0 adding 65,536 ticks to the next.
+struct FluxRevolution {
+    std::span<const uint8_t> flux;
+    double tickNs = 25;
+    double cellNs = 2000;   // an MFM cell at the speed this revolution turned
+    bool cutShort = false;  // the flux ends well before the index came back
+};
+
+// No drive writes flux closer than every half microsecond: a revolution of
+// 250 ms (a drive at 240 rpm, the slowest a capture is taken for) holds
+// fewer transitions than this.
+constexpr size_t mostFluxPerRevolution = 500000;
+
+// What a controller reads from the revolutions of one track: revolution
+// after revolution until every sector has a good copy. Where one is still
+// missing, the track is read again with other clocks, then revolutions are
+// laid over each other transition by transition and the doubtful
+// transitions given their second guess; only a copy whose CRC checks is
+// taken. The encoding is MFM unless the first revolution finds only FM.
+Track decodeFluxTrack(const std::vector<FluxRevolution>& revolutions);
+
+}  // namespace pc

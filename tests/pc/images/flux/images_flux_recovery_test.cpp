@@ -1,0 +1,250 @@
+// Flux decoding with margin: the drive's clock follows the speed of the
+// disk, and the track reader recovers what one reading with that clock
+// loses, taking only copies whose CRC checks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "coco_disk_builder.h"
+#include "pc/images/flux/cell_decoder.h"
+#include "pc/images/flux/flux_pll.h"
+#include "pc/images/flux/flux_track.h"
+#include "pc/images/model/crc.h"
+#include "scp_writer.h"
+#include "support/run_binary.h"
+#include "track_cells.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using testdisk::DiskSides;
+using testdisk::SectorFault;
+
+constexpr int directoryTrack = 17;
+
+DiskSides patternDisk()
+{
+    Bytes side;
+    for (size_t i = 0; i < size_t{35} * 18 * 256; ++i) side.push_back(static_cast<uint8_t>(i * 7 + i / 256));
+    return {side};
+}
+
+// How many sectors of `track` are good and hold what the disk was written with.
+int goodSectors(const pc::Track& track, const DiskSides& sides, int cylinder)
+{
+    int good = 0;
+    for (const pc::Sector& s : track.sectors) {
+        if (s.readStatus != pc::sector_status::good) continue;
+        const uint8_t* data = testdisk::sectorData(sides, cylinder, 0, s.id);
+        EXPECT_EQ(s.data, Bytes(data, data + 256)) << "sector " << int{s.id} << " is good but wrong";
+        ++good;
+    }
+    return good;
+}
+
+struct Drift {
+    const char* name;
+    double startSpeed;  // cell length at the index, as a share of the nominal
+    double endSpeed;    // and one revolution later
+};
+
+void PrintTo(const Drift& d, std::ostream* os) { *os << d.name; }
+
+class ClockFollowsTheSpeed : public ::testing::TestWithParam<Drift> {};
+
+// No revolution length tells the clock the speed here: only its frequency
+// loop can follow it.
+TEST_P(ClockFollowsTheSpeed, readsEverySectorOfADriftingTrack)
+{
+    const Drift& d = GetParam();
+    const DiskSides sides = patternDisk();
+    const Bytes cells = testdisk::trackCells(sides, directoryTrack, 0, {false, 4, {}});
+    pc::CellDecoder decoder(pc::CellEncoding::mfm);
+    pc::FluxPll pll(2000);
+    double sinceLast = 0;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const double share = static_cast<double>(i) / static_cast<double>(cells.size());
+        sinceLast += 2000 * (d.startSpeed + (d.endSpeed - d.startSpeed) * share);
+        if (!cells[i]) continue;
+        pll.transition(sinceLast, decoder);
+        sinceLast = 0;
+    }
+    pc::Track track;
+    pc::addPass(track, decoder.finish());
+    EXPECT_EQ(goodSectors(track, sides, directoryTrack), 18);
+}
+
+INSTANTIATE_TEST_SUITE_P(, ClockFollowsTheSpeed,
+                         ::testing::Values(Drift{"speedingUp", 1.0, 0.94}, Drift{"slowingDown", 1.0, 1.06},
+                                           Drift{"fivePercentSlow", 1.05, 1.05}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The cells of one sector, ID and data field, as an MFM controller writes
+// them, but with `setClocks` clock cells in a row set from data byte 100
+// on: data and CRC as written, the clock as a stray transition (one cell)
+// or cells out of step (many) would give it.
+std::vector<bool> sectorCells(const Bytes& data, size_t setClocks)
+{
+    std::vector<bool> cells;
+    bool previous = false;
+    size_t dataCells = 0;
+    const auto byte = [&](uint8_t value, bool inData) {
+        for (int bit = 7; bit >= 0; --bit) {
+            const bool cell = (value >> bit) & 1;
+            const bool set = inData && dataCells >= 100 * 8 && dataCells < 100 * 8 + setClocks;
+            if (inData) ++dataCells;
+            cells.push_back(set || !(previous || cell));
+            cells.push_back(cell);
+            previous = cell;
+        }
+    };
+    const auto field = [&](const Bytes& bytes, bool isData) {
+        for (int i = 0; i < 12; ++i) byte(0, false);
+        for (int s = 0; s < 3; ++s) {
+            for (int bit = 15; bit >= 0; --bit) cells.push_back((0x4489 >> bit) & 1);
+        }
+        previous = true;
+        uint16_t crc = pc::crcInitial;
+        for (int s = 0; s < 3; ++s) crc = pc::crcCcitt(0xA1, crc);
+        Bytes all = bytes;
+        for (uint8_t b : bytes) crc = pc::crcCcitt(b, crc);
+        all.push_back(static_cast<uint8_t>(crc >> 8));
+        all.push_back(static_cast<uint8_t>(crc));
+        for (size_t i = 0; i < all.size(); ++i) byte(all[i], isData && i >= 1);
+    };
+    field({0xFE, 0, 0, 1, 1}, false);
+    Bytes dataField{0xFB};
+    dataField.insert(dataField.end(), data.begin(), data.end());
+    field(dataField, true);
+    for (int i = 0; i < 16; ++i) byte(0x4E, false);
+    return cells;
+}
+
+struct ClockCase {
+    const char* name;
+    size_t setClocks;
+    uint8_t status;  // what a reading that checks the clock gives
+};
+
+void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.name; }
+
+class ClockRule : public ::testing::TestWithParam<ClockCase> {};
+
+TEST_P(ClockRule, decidesAFieldWhoseCrcChecks)
+{
+    const ClockCase& c = GetParam();
+    Bytes data(256);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 37 + 5);
+    const std::vector<bool> cells = sectorCells(data, c.setClocks);
+    for (const bool strict : {false, true}) {
+        pc::CellDecoder decoder(pc::CellEncoding::mfm, strict);
+        for (bool cell : cells) decoder.push(cell);
+        const pc::TrackPass pass = decoder.finish();
+        ASSERT_EQ(pass.sectors.size(), 1u);
+        EXPECT_EQ(pass.sectors[0].readStatus, strict ? c.status : pc::sector_status::good) << strict;
+        EXPECT_EQ(pass.sectors[0].data, data);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, ClockRule,
+                         ::testing::Values(ClockCase{"asWritten", 0, pc::sector_status::good},
+                                           ClockCase{"aStrayTransition", 2, pc::sector_status::good},
+                                           ClockCase{"cellsOutOfStep", 64, pc::sector_status::dataError}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+uint32_t get32(const Bytes& b, size_t at)
+{
+    return static_cast<uint32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16) | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+// The revolutions of one side-0 track of an SCP image from the writer.
+std::vector<pc::FluxRevolution> revolutionsOf(const Bytes& scp, int cylinder)
+{
+    const size_t track = get32(scp, 16 + 4 * 2 * static_cast<size_t>(cylinder));
+    std::vector<pc::FluxRevolution> revolutions;
+    for (size_t r = 0; r < scp[5]; ++r) {
+        const size_t entry = track + 4 + 12 * r;
+        const std::span<const uint8_t> flux(scp.data() + track + get32(scp, entry + 8),
+                                            2 * size_t{get32(scp, entry + 4)});
+        revolutions.push_back({flux, 25, 2000.0 * get32(scp, entry) * 25 / 200e6, false});
+    }
+    return revolutions;
+}
+
+// What the drive's own clock alone reads, over every revolution.
+int goodWithTheDrivesClock(const std::vector<pc::FluxRevolution>& revolutions, const DiskSides& sides, int cylinder)
+{
+    pc::Track track;
+    for (const pc::FluxRevolution& r : revolutions) {
+        pc::CellDecoder decoder(pc::CellEncoding::mfm);
+        pc::FluxPll pll(r.cellNs);
+        for (size_t at = 0; at + 1 < r.flux.size(); at += 2)
+            pll.transition((r.flux[at] << 8 | r.flux[at + 1]) * 25.0, decoder);
+        pc::addPass(track, decoder.finish());
+    }
+    return goodSectors(track, sides, cylinder);
+}
+
+// A drive with much timing noise, two revolutions.
+testdisk::ScpOptions worn(std::vector<testdisk::SectorDamage> damage = {})
+{
+    testdisk::ScpOptions options;
+    options.tracks = {false, 4, std::move(damage)};
+    options.revolutions = 2;
+    options.noiseNs = 230;
+    options.drift = 0.005;
+    options.seed = 7;
+    return options;
+}
+
+TEST(FluxTrack, recoversEverySectorTheDrivesClockLoses)
+{
+    const DiskSides sides = patternDisk();
+    const Bytes scp = testdisk::writeScp(sides, worn());
+    const std::vector<pc::FluxRevolution> revolutions = revolutionsOf(scp, directoryTrack);
+    ASSERT_LT(goodWithTheDrivesClock(revolutions, sides, directoryTrack), 18)
+        << "the noise must beat the drive's clock";
+    EXPECT_EQ(goodSectors(pc::decodeFluxTrack(revolutions), sides, directoryTrack), 18);
+}
+
+TEST(FluxTrack, aSectorWhoseCrcNeverChecksStaysACrcError)
+{
+    const DiskSides sides = patternDisk();
+    const Bytes scp = testdisk::writeScp(sides, worn({{directoryTrack, 0, 3, SectorFault::badDataCrc}}));
+    const pc::Track track = pc::decodeFluxTrack(revolutionsOf(scp, directoryTrack));
+    EXPECT_EQ(goodSectors(track, sides, directoryTrack), 17);
+    int damaged = 0;
+    for (const pc::Sector& s : track.sectors) {
+        if (s.id == 3) damaged = s.readStatus;
+    }
+    EXPECT_EQ(damaged, pc::sector_status::dataError);
+}
+
+// The directory track of a worn capture: the run copies every file.
+TEST(FluxTrackEndToEnd, theDirectoryOfAWornCaptureIsReadBeforeAnyError)
+{
+    testdisk::CocoDiskBuilder disk;
+    std::vector<Bytes> contents;
+    for (int i = 0; i < 6; ++i) {
+        Bytes data(700 + 300 * static_cast<size_t>(i));
+        for (size_t b = 0; b < data.size(); ++b) data[b] = static_cast<uint8_t>(b * 31 + static_cast<size_t>(i));
+        disk.addFile("FILE" + std::to_string(i), "BIN", data, {}, 2, 0);
+        contents.push_back(data);
+    }
+    const DiskSides sides{disk.sectors()};
+    const Bytes scp = testdisk::writeScp(sides, worn());
+    ASSERT_LT(goodWithTheDrivesClock(revolutionsOf(scp, directoryTrack), sides, directoryTrack), 18);
+
+    testing_support::TempDir dir;
+    testdisk::writeFile((dir / "worn.scp").string(), scp);
+    const testing_support::BinaryRun run = testing_support::runTrovalix(
+        {"--drive-a=" + (dir / "worn.scp").string(), "--files=exact", "-q", "A:", "C:"}, dir.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(testing_support::readHostFile(dir / ("FILE" + std::to_string(i) + ".BIN")),
+                  contents[static_cast<size_t>(i)]);
+}
+
+}  // namespace
