@@ -12,7 +12,7 @@
 #include "cocofs/disk_layout.h"
 #include "full_disk.h"
 #include "pc/images/formats/image_format.h"
-#include "scp_writer.h"
+#include "pc/images/formats/scp_writer.h"
 #include "support/run_binary.h"
 #include "support/test_machine.h"
 
@@ -41,12 +41,12 @@ void BM_WholeDiskRaw(benchmark::State& state) { extractWholeDisk(state, bench::f
 // Two revolutions a track with a drive's timing noise and speed drift.
 void BM_WholeDiskScp(benchmark::State& state)
 {
-    testdisk::ScpOptions options;
+    pc::ScpOptions options;
     options.tracks.interleave = 4;
     options.revolutions = 2;
     options.noiseNs = 150;
     options.drift = 0.005;
-    static const Bytes image = testdisk::writeScp({bench::fullDisk().sectors()}, options);
+    static const Bytes image = pc::writeScp({bench::fullDisk().sectors()}, options);
     extractWholeDisk(state, image, "full.scp");
 }
 

@@ -51,7 +51,7 @@ work=$(mktemp -d "$work_dir/trovalix-compare-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 disk=$work/full.dsk
 "$build/bench/bench-full-disk" "$disk" "$work/expected"
-"$build/tests/image_builder/coco-mkdisk" "$work/empty.dsk" >/dev/null
+"$build/tools/coco-mkdisk/coco-mkdisk" "$work/empty.dsk" >/dev/null
 "$build/bench/bench-corpus" "$work/corpus" "$collection"
 # For the single runs: one line of arguments per image, its folder made
 # before the clock starts (the batch makes its own).

@@ -1,9 +1,9 @@
 #include "corpus.h"
 
-#include "dmk_writer.h"
 #include "full_disk.h"
-#include "jvc_writer.h"
-#include "vdk_writer.h"
+#include "pc/images/formats/dmk_writer.h"
+#include "pc/images/formats/jvc_writer.h"
+#include "pc/images/formats/vdk_writer.h"
 
 namespace bench {
 
@@ -21,9 +21,9 @@ std::vector<uint8_t> textLines(int lines)
 
 // Five files whose granules are taken from both ends of the disk in turn,
 // as years of saving and killing leave them.
-testdisk::CocoDiskBuilder fragmentedDisk()
+mkdisk::CocoDiskBuilder fragmentedDisk()
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     int low = 0;
     int high = granulesOnDisk - 1;
     for (int file = 0; file < 5; ++file) {
@@ -34,18 +34,18 @@ testdisk::CocoDiskBuilder fragmentedDisk()
     return disk;
 }
 
-testdisk::CocoDiskBuilder smallDisk(int index)
+mkdisk::CocoDiskBuilder smallDisk(int index)
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("HELLO", "BAS", textLines(3 + index % 7));
     disk.addFile("NOTES", "TXT", textLines(40));
     return disk;
 }
 
-testdisk::DiskSides sides(const testdisk::CocoDiskBuilder& disk) { return {disk.sectors()}; }
+pc::DiskSides sides(const mkdisk::CocoDiskBuilder& disk) { return {disk.sectors()}; }
 
 // A data sector of the first file on a full disk, whose granule 0 is on track 0.
-const testdisk::SectorDamage fileSectorDamage{0, 0, 3, testdisk::SectorFault::badDataCrc};
+const pc::SectorDamage fileSectorDamage{0, 0, 3, pc::SectorFault::badDataCrc};
 
 }  // namespace
 
@@ -55,15 +55,14 @@ CorpusImage corpusImage(int index)
     switch (index % kinds) {
     case 0: return {stem + ".dsk", fullDisk().sectors()};
     case 1: return {stem + ".dsk", fragmentedDisk().jvc({18, 1, 1, 1, 0})};
-    case 2: return {stem + ".dsk", testdisk::writeJvc(sides(fullDisk()), {{18, 1, 1, 1, 1}, {fileSectorDamage}})};
-    case 3: return {stem + ".vdk", testdisk::writeVdk(sides(smallDisk(index)))};
-    case 4: return {stem + ".dmk", testdisk::writeDmk(sides(fullDisk()))};
+    case 2: return {stem + ".dsk", pc::writeJvc(sides(fullDisk()), {{18, 1, 1, 1, 1}, {fileSectorDamage}})};
+    case 3: return {stem + ".vdk", pc::writeVdk(sides(smallDisk(index)))};
+    case 4: return {stem + ".dmk", pc::writeDmk(sides(fullDisk()))};
     case 5:
-        return {
-            stem + ".dmk",
-            testdisk::writeDmk(sides(fragmentedDisk()), {testdisk::DmkDensity::doubleDensity, 3, {fileSectorDamage}})};
-    case 6: return {stem + ".dsk", testdisk::CocoDiskBuilder().sectors()};
-    case 7: return {stem + ".vdk", testdisk::writeVdk(sides(fullDisk()))};
+        return {stem + ".dmk",
+                pc::writeDmk(sides(fragmentedDisk()), {pc::DmkDensity::doubleDensity, 3, {fileSectorDamage}})};
+    case 6: return {stem + ".dsk", mkdisk::CocoDiskBuilder().sectors()};
+    case 7: return {stem + ".vdk", pc::writeVdk(sides(fullDisk()))};
     case 8: return {stem + ".jvc", smallDisk(index).sectors()};
     default:
         if (index % 100 == 9) return {stem + ".dsk", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}};

@@ -19,7 +19,7 @@ constexpr int directorySectors = lastDirectorySector - firstDirectorySector + 1;
 constexpr int directoryEntries = directorySectors * entriesPerSector;
 
 // The granule table of `disk` where the main run reads it to.
-void readGranuleTable(testdisk::CocoDiskBuilder& disk)
+void readGranuleTable(mkdisk::CocoDiskBuilder& disk)
 {
     const uint8_t* table = disk.sector(directoryTrack, granuleTableSector);
     std::copy_n(table, sectorBytes, platform::farSpan(granuleTable, sectorBytes).begin());
@@ -27,7 +27,7 @@ void readGranuleTable(testdisk::CocoDiskBuilder& disk)
 
 void BM_DecodeDirectory(benchmark::State& state)
 {
-    testdisk::CocoDiskBuilder disk = bench::fullDisk();
+    mkdisk::CocoDiskBuilder disk = bench::fullDisk();
     testing_support::TestMachine machine(testing_support::configWithDisk(std::nullopt));
     readGranuleTable(disk);
     const uint8_t* directory = disk.sector(directoryTrack, firstDirectorySector);
@@ -47,7 +47,7 @@ void BM_DecodeDirectory(benchmark::State& state)
 // The longest chain a disk can hold: all 68 granules in one file.
 void BM_BuildLongestChain(benchmark::State& state)
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("WHOLE", "BIN", std::vector<uint8_t>(granuleCount * granuleBytes, 0x0A));
     testing_support::TestMachine machine(testing_support::configWithDisk(std::nullopt));
     readGranuleTable(disk);

@@ -10,7 +10,7 @@ shift $(($# < 2 ? $# : 2))
 sigmas=("$@")
 [ ${#sigmas[@]} -gt 0 ] || sigmas=(150 175 185 200 212 225 237 250 262 275 300)
 tool=$build/bench/bench-flux-noise
-mkdisk=$build/tests/image_builder/coco-mkdisk
+mkdisk=$build/tools/coco-mkdisk/coco-mkdisk
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

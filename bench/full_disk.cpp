@@ -49,7 +49,7 @@ std::vector<uint8_t> fileData(int size, int index)
     return data;
 }
 
-int granulesOf(size_t size) { return size == 0 ? 1 : static_cast<int>((size - 1) / testdisk::granuleSize + 1); }
+int granulesOf(size_t size) { return size == 0 ? 1 : static_cast<int>((size - 1) / mkdisk::granuleSize + 1); }
 
 }  // namespace
 
@@ -64,7 +64,7 @@ std::vector<FullDiskFile> fullDiskFiles()
     return files;
 }
 
-testdisk::CocoDiskBuilder fullDisk()
+mkdisk::CocoDiskBuilder fullDisk()
 {
     const std::vector<FullDiskFile> files = fullDiskFiles();
     if (static_cast<int>(files.size()) * 2 != directorySlots) throw std::logic_error("the directory is not full");
@@ -72,7 +72,7 @@ testdisk::CocoDiskBuilder fullDisk()
     for (const FullDiskFile& file : files) granules += granulesOf(file.data.size());
     if (granules != granulesOnDisk) throw std::logic_error("the granules are not all in use");
 
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     // Each killed entry is written with a name first, so the builder takes
     // the next slot for the next file; KILL then zeroes its first byte.
     std::vector<int> killed;
@@ -80,7 +80,7 @@ testdisk::CocoDiskBuilder fullDisk()
         const int slot = disk.addFile(file.name, file.extension, file.data) + 1;
         disk.setEntry(
             slot,
-            testdisk::makeEntry("OLD" + std::to_string(slot), "BAK", static_cast<uint8_t>(slot % granulesOnDisk), 256));
+            mkdisk::makeEntry("OLD" + std::to_string(slot), "BAK", static_cast<uint8_t>(slot % granulesOnDisk), 256));
         killed.push_back(slot);
     }
     for (int slot : killed) disk.setEntryByte(slot, 0, 0x00);

@@ -22,6 +22,6 @@ std::vector<FullDiskFile> fullDiskFiles();
 // The disk the benchmarks and compare.sh work on: every granule in use and
 // all 72 directory slots written, a killed entry after each live file, as a
 // disk that has been written and pruned for years looks.
-testdisk::CocoDiskBuilder fullDisk();
+mkdisk::CocoDiskBuilder fullDisk();
 
 }  // namespace bench

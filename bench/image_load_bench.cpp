@@ -2,11 +2,11 @@
 // the work each image of a collection does before its machine runs.
 #include <benchmark/benchmark.h>
 
-#include "dmk_writer.h"
 #include "full_disk.h"
-#include "jvc_writer.h"
+#include "pc/images/formats/dmk_writer.h"
 #include "pc/images/formats/image_format.h"
-#include "vdk_writer.h"
+#include "pc/images/formats/jvc_writer.h"
+#include "pc/images/formats/vdk_writer.h"
 
 namespace {
 
@@ -21,21 +21,21 @@ void loadEach(benchmark::State& state, const std::vector<uint8_t>& bytes, const 
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
 
-const testdisk::DiskSides& sides()
+const pc::DiskSides& sides()
 {
-    static const testdisk::DiskSides full{bench::fullDisk().sectors()};
+    static const pc::DiskSides full{bench::fullDisk().sectors()};
     return full;
 }
 
 void rawDump(benchmark::State& state) { loadEach(state, sides()[0], "full.dsk"); }
 void jvcWithStatusBytes(benchmark::State& state)
 {
-    loadEach(state, testdisk::writeJvc(sides(), {{18, 1, 1, 1, 1}, {}}), "full.jvc");
+    loadEach(state, pc::writeJvc(sides(), {{18, 1, 1, 1, 1}, {}}), "full.jvc");
 }
-void vdk(benchmark::State& state) { loadEach(state, testdisk::writeVdk(sides()), "full.vdk"); }
+void vdk(benchmark::State& state) { loadEach(state, pc::writeVdk(sides()), "full.vdk"); }
 void dmkInterleaved(benchmark::State& state)
 {
-    loadEach(state, testdisk::writeDmk(sides(), {testdisk::DmkDensity::doubleDensity, 3, {}}), "full.dmk");
+    loadEach(state, pc::writeDmk(sides(), {pc::DmkDensity::doubleDensity, 3, {}}), "full.dmk");
 }
 
 BENCHMARK(rawDump);

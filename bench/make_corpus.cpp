@@ -23,7 +23,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < count; ++i) {
             const bench::CorpusImage image = bench::corpusImage(i);
             const std::filesystem::path path = folder / image.fileName;
-            testdisk::writeFile(path.string(), image.bytes);
+            mkdisk::writeFile(path.string(), image.bytes);
             list << path.string() << '\n';
         }
         if (!list) throw std::runtime_error("cannot write the list");

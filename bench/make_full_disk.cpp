@@ -30,13 +30,13 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
-        testdisk::writeFile(argv[1], bench::fullDisk().sectors());
+        mkdisk::writeFile(argv[1], bench::fullDisk().sectors());
         if (argc == 3) {
             const std::filesystem::path expected(argv[2]);
             std::filesystem::create_directories(expected);
             for (const bench::FullDiskFile& file : bench::fullDiskFiles()) {
                 const std::string name = file.name + "." + file.extension;
-                testdisk::writeFile((expected / name).string(), dosFile(file.data));
+                mkdisk::writeFile((expected / name).string(), dosFile(file.data));
             }
         }
     } catch (const std::exception& e) {

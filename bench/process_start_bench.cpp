@@ -40,7 +40,7 @@ void startBinary(benchmark::State& state, std::vector<std::string> args, const s
 std::string emptyDisk(const testing_support::TempDir& dir)
 {
     const std::string path = (dir / "empty.dsk").string();
-    testdisk::writeFile(path, testdisk::CocoDiskBuilder().sectors());
+    mkdisk::writeFile(path, mkdisk::CocoDiskBuilder().sectors());
     return path;
 }
 

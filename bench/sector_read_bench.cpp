@@ -10,13 +10,13 @@
 #include "cocofs/disk_layout.h"
 #include "disk/geometry.h"
 #include "disk/sector_read.h"
-#include "dmk_writer.h"
 #include "full_disk.h"
-#include "jvc_writer.h"
+#include "pc/images/formats/dmk_writer.h"
 #include "pc/images/formats/image_format.h"
+#include "pc/images/formats/jvc_writer.h"
+#include "pc/images/formats/vdk_writer.h"
 #include "platform/bios.h"
 #include "support/test_machine.h"
-#include "vdk_writer.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ pc::FloppyDisk loaded(const Bytes& image, const std::string& name)
     return std::move(result->disk);
 }
 
-testdisk::DiskSides fullDiskSides() { return {bench::fullDisk().sectors()}; }
+pc::DiskSides fullDiskSides() { return {bench::fullDisk().sectors()}; }
 
 void readEveryGranule(benchmark::State& state, pc::FloppyDisk disk)
 {
@@ -52,24 +52,21 @@ void BM_ReadRaw(benchmark::State& state) { readEveryGranule(state, loaded(bench:
 
 void BM_ReadJvcWithHeader(benchmark::State& state)
 {
-    readEveryGranule(state, loaded(testdisk::writeJvc(fullDiskSides(), {{18, 1, 1, 1}, {}}), "full.dsk"));
+    readEveryGranule(state, loaded(pc::writeJvc(fullDiskSides(), {{18, 1, 1, 1}, {}}), "full.dsk"));
 }
 
 void BM_ReadJvcWithAttributes(benchmark::State& state)
 {
-    readEveryGranule(state, loaded(testdisk::writeJvc(fullDiskSides(), {{18, 1, 1, 1, 1}, {}}), "full.dsk"));
+    readEveryGranule(state, loaded(pc::writeJvc(fullDiskSides(), {{18, 1, 1, 1, 1}, {}}), "full.dsk"));
 }
 
-void BM_ReadVdk(benchmark::State& state)
-{
-    readEveryGranule(state, loaded(testdisk::writeVdk(fullDiskSides()), "full.vdk"));
-}
+void BM_ReadVdk(benchmark::State& state) { readEveryGranule(state, loaded(pc::writeVdk(fullDiskSides()), "full.vdk")); }
 
 void BM_ReadDmk(benchmark::State& state, int interleave)
 {
-    testdisk::DmkOptions options;
+    pc::DmkOptions options;
     options.interleave = interleave;
-    readEveryGranule(state, loaded(testdisk::writeDmk(fullDiskSides(), options), "full.dmk"));
+    readEveryGranule(state, loaded(pc::writeDmk(fullDiskSides(), options), "full.dmk"));
 }
 
 }  // namespace

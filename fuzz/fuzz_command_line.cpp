@@ -19,7 +19,7 @@ const std::string keys(8, '\r');
 const pc::FloppyDisk& fixedDisk()
 {
     static const pc::FloppyDisk disk = [] {
-        testdisk::CocoDiskBuilder builder;
+        mkdisk::CocoDiskBuilder builder;
         builder.addFile("HELLO", "BAS", std::vector<uint8_t>(384, 'h'));
         builder.addFile("MY FILE", "TXT", std::vector<uint8_t>{'a', '\n', 'b', '\r', '\n', 0x1A});
         builder.addFile("DATA", "DAT", std::vector<uint8_t>(5000, 0x0A), {33, 34, 35});

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pc::DriveChoice choice;
     choice.volume = (selector >> 2) & 3;
     if (selector & 0x10) choice.hdbOffsetSectors = data[1];
-    testdisk::writeFile(path, std::vector<uint8_t>(data + 2, data + size));
+    mkdisk::writeFile(path, std::vector<uint8_t>(data + 2, data + size));
     std::string note;
     pc::FileIdentity identity;
     std::string error;

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1) return 0;
     const uint8_t selector = data[0];
     const fs::path image = workDir().path / imageNames[selector & 7];
-    testdisk::writeFile(image.string(), std::vector<uint8_t>(data + 1, data + size));
+    mkdisk::writeFile(image.string(), std::vector<uint8_t>(data + 1, data + size));
     pc::DriveChoice choice;
     choice.os9Partition = (selector & 0x08) != 0;
     std::string note, error, problem;

@@ -12,21 +12,21 @@
 #include <vector>
 
 #include "coco_disk_builder.h"
-#include "dmk_writer.h"
-#include "hdb_writer.h"
-#include "hfe_writer.h"
-#include "imd_writer.h"
-#include "jvc_writer.h"
-#include "mfi_writer.h"
 #include "os9_seeds.h"
-#include "scp_writer.h"
-#include "vdk_writer.h"
+#include "pc/images/formats/dmk_writer.h"
+#include "pc/images/formats/hdb_writer.h"
+#include "pc/images/formats/hfe_writer.h"
+#include "pc/images/formats/imd_writer.h"
+#include "pc/images/formats/jvc_writer.h"
+#include "pc/images/formats/mfi_writer.h"
+#include "pc/images/formats/scp_writer.h"
+#include "pc/images/formats/vdk_writer.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using testdisk::SectorDamage;
-using testdisk::SectorFault;
+using pc::SectorDamage;
+using pc::SectorFault;
 
 // The selector byte of fuzz_images: which file name the image gets, and
 // from 7 and 14 on the copy mode (auto, the listing).
@@ -42,9 +42,9 @@ enum Name : uint8_t {
     dskList = 14
 };
 
-testdisk::CocoDiskBuilder cocoDisk()
+mkdisk::CocoDiskBuilder cocoDisk()
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("HELLO", "BAS", Bytes(384, 'h'));
     disk.addFile("TEXT", "TXT", Bytes{'o', 'n', 'e', '\n', 't', 'w', 'o', '\n'});
     disk.addFile("SPLIT", "BIN", Bytes(4000, 0x5A), {33, 34});
@@ -65,68 +65,68 @@ void write(const std::filesystem::path& path, Name name, const Bytes& image)
 {
     Bytes seed{name};
     seed.insert(seed.end(), image.begin(), image.end());
-    testdisk::writeFile(path.string(), seed);
+    mkdisk::writeFile(path.string(), seed);
 }
 
 void writeImageSeeds(const std::filesystem::path& dir)
 {
-    const testdisk::DiskSides one{cocoDisk().sectors()};
-    const testdisk::DiskSides two{cocoDisk().sectors(), testdisk::CocoDiskBuilder().sectors()};
+    const pc::DiskSides one{cocoDisk().sectors()};
+    const pc::DiskSides two{cocoDisk().sectors(), mkdisk::CocoDiskBuilder().sectors()};
     const std::vector<SectorDamage> damage{{17, 0, 4, SectorFault::badDataCrc}, {0, 0, 2, SectorFault::missing}};
-    testdisk::DmkOptions damagedDmk;
+    pc::DmkOptions damagedDmk;
     damagedDmk.interleave = 4;
     damagedDmk.damage = {
         {17, 0, 5, SectorFault::badIdCrc}, {18, 0, 1, SectorFault::noDataMark}, {0, 0, 3, SectorFault::deletedData}};
-    testdisk::DmkOptions singleDensity;
-    singleDensity.density = testdisk::DmkDensity::singleDensity;
-    testdisk::DmkOptions doubledBytes;
-    doubledBytes.density = testdisk::DmkDensity::singleDensityDoubledBytes;
+    pc::DmkOptions singleDensity;
+    singleDensity.density = pc::DmkDensity::singleDensity;
+    pc::DmkOptions doubledBytes;
+    doubledBytes.density = pc::DmkDensity::singleDensityDoubledBytes;
 
     write(dir / "raw", dsk, one[0]);
     write(dir / "raw-auto", dskAuto, one[0]);
     write(dir / "raw-list", dskList, one[0]);
-    write(dir / "jvc-header", noExtension, testdisk::writeJvc(one, {{18, 1, 1, 1}, {}}));
-    write(dir / "jvc-attributes", dsk, testdisk::writeJvc(one, {{18, 1, 1, 1, 1}, damage}));
-    write(dir / "jvc-two-sides", dsk, testdisk::writeJvc(two, {{18, 2}, {}}));
-    write(dir / "vdk", vdk, testdisk::writeVdk(one, {"SEED", 0}));
-    write(dir / "vdk-two-sides", vdk, testdisk::writeVdk(two));
-    write(dir / "dmk-damaged", dmk, testdisk::writeDmk(one, damagedDmk));
-    write(dir / "dmk-single-density", dmk, testdisk::writeDmk(one, singleDensity));
-    write(dir / "dmk-doubled-bytes", dmk, testdisk::writeDmk(one, doubledBytes));
-    write(dir / "dmk-two-sides", noExtension, testdisk::writeDmk(two));
+    write(dir / "jvc-header", noExtension, pc::writeJvc(one, {{18, 1, 1, 1}, {}}));
+    write(dir / "jvc-attributes", dsk, pc::writeJvc(one, {{18, 1, 1, 1, 1}, damage}));
+    write(dir / "jvc-two-sides", dsk, pc::writeJvc(two, {{18, 2}, {}}));
+    write(dir / "vdk", vdk, pc::writeVdk(one, {"SEED", 0}));
+    write(dir / "vdk-two-sides", vdk, pc::writeVdk(two));
+    write(dir / "dmk-damaged", dmk, pc::writeDmk(one, damagedDmk));
+    write(dir / "dmk-single-density", dmk, pc::writeDmk(one, singleDensity));
+    write(dir / "dmk-doubled-bytes", dmk, pc::writeDmk(one, doubledBytes));
+    write(dir / "dmk-two-sides", noExtension, pc::writeDmk(two));
     // Short ones, where the fuzzer reaches the headers quickly.
-    write(dir / "jvc-short", dsk, cut(testdisk::writeJvc(one, {{18, 1, 1, 1, 1}, damage}), 4626 * 2 + 5));
-    write(dir / "vdk-short", vdk, cut(testdisk::writeVdk(one), 600));
-    write(dir / "dmk-short", dmk, cut(testdisk::writeDmk(one, damagedDmk), 16 + 6316));
+    write(dir / "jvc-short", dsk, cut(pc::writeJvc(one, {{18, 1, 1, 1, 1}, damage}), 4626 * 2 + 5));
+    write(dir / "vdk-short", vdk, cut(pc::writeVdk(one), 600));
+    write(dir / "dmk-short", dmk, cut(pc::writeDmk(one, damagedDmk), 16 + 6316));
 
     // The capture formats on a disk of two tracks, where the fuzzer gets
     // through the whole file quickly, and one whole disk each.
-    const testdisk::DiskSides twoTracks{std::vector<uint8_t>(one[0].begin(), one[0].begin() + 2 * 4608)};
+    const pc::DiskSides twoTracks{std::vector<uint8_t>(one[0].begin(), one[0].begin() + 2 * 4608)};
     const std::vector<SectorDamage> captureDamage{{0, 0, 2, SectorFault::badDataCrc},
                                                   {1, 0, 5, SectorFault::noDataMark},
                                                   {1, 0, 7, SectorFault::deletedData},
                                                   {0, 0, 9, SectorFault::missing}};
-    testdisk::ScpOptions noisy;
+    pc::ScpOptions noisy;
     noisy.tracks = {false, 4, captureDamage};
     noisy.noiseNs = 150;
     noisy.drift = 0.005;
-    testdisk::ScpOptions fmScp;
+    pc::ScpOptions fmScp;
     fmScp.tracks.fm = true;
     fmScp.revolutions = 1;
-    write(dir / "imd", imd, testdisk::writeImd(one, {false, 4, true, false, {}}));
-    write(dir / "imd-damaged-maps", imd, testdisk::writeImd(twoTracks, {false, 4, true, true, captureDamage}));
+    write(dir / "imd", imd, pc::writeImd(one, {false, 4, true, false, {}}));
+    write(dir / "imd-damaged-maps", imd, pc::writeImd(twoTracks, {false, 4, true, true, captureDamage}));
     write(dir / "imd-fm-two-sides", noExtension,
-          testdisk::writeImd({twoTracks[0], twoTracks[0]}, {true, 1, false, false, {}}));
-    write(dir / "hfe-v1", hfe, testdisk::writeHfe(twoTracks, {1, {false, 4, captureDamage}}));
-    write(dir / "hfe-v3-fm", hfe, testdisk::writeHfe(twoTracks, {3, {true, 1, {}}}));
-    write(dir / "hfe-v1-disk", hfe, testdisk::writeHfe(one));
-    write(dir / "scp-noisy", scp, testdisk::writeScp(twoTracks, noisy));
-    write(dir / "scp-fm", scp, testdisk::writeScp(twoTracks, fmScp));
-    write(dir / "scp-short", scp, cut(testdisk::writeScp(twoTracks, fmScp), 2000));
-    write(dir / "mfi", noExtension, testdisk::writeMfi(twoTracks, {false, {false, 4, captureDamage}}));
-    write(dir / "mfi-older", noExtension, testdisk::writeMfi(twoTracks, {true, {false, 1, {}}}));
+          pc::writeImd({twoTracks[0], twoTracks[0]}, {true, 1, false, false, {}}));
+    write(dir / "hfe-v1", hfe, pc::writeHfe(twoTracks, {1, {false, 4, captureDamage}}));
+    write(dir / "hfe-v3-fm", hfe, pc::writeHfe(twoTracks, {3, {true, 1, {}}}));
+    write(dir / "hfe-v1-disk", hfe, pc::writeHfe(one));
+    write(dir / "scp-noisy", scp, pc::writeScp(twoTracks, noisy));
+    write(dir / "scp-fm", scp, pc::writeScp(twoTracks, fmScp));
+    write(dir / "scp-short", scp, cut(pc::writeScp(twoTracks, fmScp), 2000));
+    write(dir / "mfi", noExtension, pc::writeMfi(twoTracks, {false, {false, 4, captureDamage}}));
+    write(dir / "mfi-older", noExtension, pc::writeMfi(twoTracks, {true, {false, 1, {}}}));
     write(dir / "raw-two-sides-40", dsk,
-          testdisk::writeJvc({testdisk::withTracks(one[0], 40), testdisk::withTracks(two[1], 40)}, {{18, 2}, {}}));
+          pc::writeJvc({mkdisk::withTracks(one[0], 40), mkdisk::withTracks(two[1], 40)}, {{18, 2}, {}}));
 }
 
 // The selector byte and offset byte of fuzz_drive_image.
@@ -140,21 +140,21 @@ Bytes driveSeed(uint8_t nameBits, uint8_t volume, std::optional<uint8_t> offset,
 void writeDriveImageSeeds(const std::filesystem::path& dir)
 {
     const Bytes drive = cocoDisk().sectors();
-    testdisk::CocoDiskBuilder forty(40);
+    mkdisk::CocoDiskBuilder forty(40);
     forty.addFile("LONG", "DAT", Bytes(5000, 0x0A), {67, 68, 69});
-    Bytes twoSides = testdisk::writeJvc({drive, drive}, {{18, 2}, {}});
+    Bytes twoSides = pc::writeJvc({drive, drive}, {{18, 2}, {}});
     twoSides.erase(twoSides.begin(), twoSides.begin() + 2);
     Bytes afterGap(16 * 256, 0x00);
-    const Bytes drives = testdisk::writeHdb({drive, drive});
+    const Bytes drives = pc::writeHdb({drive, drive});
     afterGap.insert(afterGap.end(), drives.begin(), drives.end());
     const std::pair<const char*, Bytes> seeds[] = {
         {"forty-tracks", driveSeed(0, 0, std::nullopt, forty.sectors())},
         {"two-sides-back", driveSeed(0, 1, std::nullopt, twoSides)},
         {"two-drives", driveSeed(1, 1, std::nullopt, drives)},
-        {"partition", driveSeed(1, 2, std::nullopt, testdisk::writeHdb({drive, drive, drive}, {32}))},
+        {"partition", driveSeed(1, 2, std::nullopt, pc::writeHdb({drive, drive, drive}, {32}))},
         {"offset-by-hand", driveSeed(3, 1, 16, afterGap)},
     };
-    for (const auto& [name, seed] : seeds) testdisk::writeFile((dir / name).string(), seed);
+    for (const auto& [name, seed] : seeds) mkdisk::writeFile((dir / name).string(), seed);
 }
 
 void writeCommandLineSeeds(const std::filesystem::path& dir)
@@ -175,7 +175,7 @@ void writeCommandLineSeeds(const std::filesystem::path& dir)
         "-q\0a:split.bin\0c:"s,
     };
     for (size_t i = 0; i < lines.size(); ++i) {
-        testdisk::writeFile((dir / ("line-" + std::to_string(i))).string(), Bytes(lines[i].begin(), lines[i].end()));
+        mkdisk::writeFile((dir / ("line-" + std::to_string(i))).string(), Bytes(lines[i].begin(), lines[i].end()));
     }
 }
 

@@ -51,7 +51,7 @@ TEST_F(CocoLayout, workedExample)
 {
     setTable(5, 12);
     setTable(12, 0xC3);
-    DecodedEntry d = decode(testdisk::makeEntry("PROG", "BAS", 5, 128));
+    DecodedEntry d = decode(mkdisk::makeEntry("PROG", "BAS", 5, 128));
     EXPECT_EQ(chainBytes(d.chain), (std::vector<uint8_t>{5, 12, 0xC3, 0}));
     EXPECT_EQ(d.granuleTally, 21);
     EXPECT_EQ(d.lastSectorBytes, 128);
@@ -75,7 +75,7 @@ TEST_P(SingleGranuleSizes, followTheSizeRule)
 {
     const SizeCase& c = GetParam();
     setTable(7, c.terminal);
-    DecodedEntry d = decode(testdisk::makeEntry("F", "DAT", 7, c.lastSectorBytes));
+    DecodedEntry d = decode(mkdisk::makeEntry("F", "DAT", 7, c.lastSectorBytes));
     EXPECT_EQ(chainBytes(d.chain), (std::vector<uint8_t>{7, c.terminal, 0}));
     EXPECT_EQ(d.granuleTally, c.tally);
     EXPECT_EQ(d.fileSize, c.size);
@@ -94,7 +94,7 @@ TEST_F(CocoLayout, allSixtyEightGranulesFillTheChain)
 {
     for (int g = 0; g < 67; ++g) setTable(g, static_cast<uint8_t>(g + 1));
     setTable(67, 0xC9);
-    DecodedEntry d = decode(testdisk::makeEntry("BIG", "BIN", 0, 256));
+    DecodedEntry d = decode(mkdisk::makeEntry("BIG", "BIN", 0, 256));
     for (int g = 0; g < 68; ++g) EXPECT_EQ(d.chain[g], g);
     EXPECT_EQ(d.chain[68], 0xC9);
     EXPECT_EQ(d.chain[69], 0);
@@ -127,7 +127,7 @@ TEST_F(CocoLayout, granulesBeyondSixtySevenFollowTheDisksTracks)
     setTable(67, 68);
     setTable(68, 157);
     setTable(157, 0xC2);
-    const std::array<uint8_t, 32> entry = testdisk::makeEntry("LONG", "DAT", 67, 10);
+    const std::array<uint8_t, 32> entry = mkdisk::makeEntry("LONG", "DAT", 67, 10);
     useDiskTracks(80);
     DecodedEntry d = decode(entry);
     EXPECT_EQ(chainBytes(d.chain), (std::vector<uint8_t>{67, 68, 157, 0xC2, 0}));
@@ -144,7 +144,7 @@ TEST_F(CocoLayout, granulesBeyondSixtySevenFollowTheDisksTracks)
 
 TEST_F(CocoLayout, firstGranuleAboveTheLastGivesNoGranuleNumber)
 {
-    DecodedEntry d = decode(testdisk::makeEntry("ODD", "BIN", 0x50, 0));
+    DecodedEntry d = decode(mkdisk::makeEntry("ODD", "BIN", 0x50, 0));
     EXPECT_EQ(chainBytes(d.chain), (std::vector<uint8_t>{0x50, 0}));
     EXPECT_EQ(d.granuleTally, 0x10);
     EXPECT_EQ(d.fileSize, (0x10 - 10) * 256);
@@ -153,7 +153,7 @@ TEST_F(CocoLayout, firstGranuleAboveTheLastGivesNoGranuleNumber)
 TEST_F(CocoLayout, lastSectorBytesAreBigEndian)
 {
     setTable(0, 0xC2);
-    DecodedEntry d = decode(testdisk::makeEntry("X", "Y", 0, 0x0100));
+    DecodedEntry d = decode(mkdisk::makeEntry("X", "Y", 0, 0x0100));
     EXPECT_EQ(d.lastSectorBytes, 256);
     EXPECT_EQ(d.fileSize, 512);
 }
@@ -183,7 +183,7 @@ TEST_F(CocoLayout, namesAreCutAtZeroAndTrimmed)
     };
     setTable(0, 0xC1);
     for (const NameCase& c : cases) {
-        std::array<uint8_t, 32> entry = testdisk::makeEntry("", "", 0, 0);
+        std::array<uint8_t, 32> entry = mkdisk::makeEntry("", "", 0, 0);
         std::copy(c.name.begin(), c.name.end(), entry.begin());
         std::copy(c.extension.begin(), c.extension.end(), entry.begin() + 8);
         DecodedEntry d = decode(entry);

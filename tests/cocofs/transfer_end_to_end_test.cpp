@@ -39,10 +39,10 @@ protected:
 
     fs::path out() const { return dir_ / "out"; }
 
-    BinaryRun run(const testdisk::CocoDiskBuilder& disk, const std::vector<std::string>& settings,
+    BinaryRun run(const mkdisk::CocoDiskBuilder& disk, const std::vector<std::string>& settings,
                   const std::vector<std::string>& dosArguments, const std::string& input = "")
     {
-        testdisk::writeFile((dir_ / "coco.dsk").string(), disk.sectors());
+        mkdisk::writeFile((dir_ / "coco.dsk").string(), disk.sectors());
         std::vector<std::string> args{"--drive-a=" + (dir_ / "coco.dsk").string(), "--mount=C:" + out().string()};
         args.insert(args.end(), settings.begin(), settings.end());
         args.push_back("-q");
@@ -71,7 +71,7 @@ class TransferContent : public Transfer, public ::testing::WithParamInterface<Co
 TEST_P(TransferContent, writesTheBytesWithCrLfAndOneEndOfFileByte)
 {
     const ContentCase& c = GetParam();
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("FILE", "DAT", c.data, c.granules);
     BinaryRun r = run(disk, {}, {"A:", "C:"});
     EXPECT_EQ(r.out, banner + copyingLine("FILE.DAT", static_cast<long>(c.data.size())) + "\n");
@@ -96,8 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Transfer, anEmptyFileWithOneSectorInUseHoldsOnlyTheEndByte)
 {
-    testdisk::CocoDiskBuilder disk;
-    disk.setEntry(0, testdisk::makeEntry("EMPTY", "TXT", 5, 0));
+    mkdisk::CocoDiskBuilder disk;
+    disk.setEntry(0, mkdisk::makeEntry("EMPTY", "TXT", 5, 0));
     disk.setGranuleTableByte(5, 0xC1);
     BinaryRun r = run(disk, {}, {"A:", "C:"});
     EXPECT_EQ(r.out, banner + copyingLine("EMPTY.TXT", 0) + "\n");
@@ -106,8 +106,8 @@ TEST_F(Transfer, anEmptyFileWithOneSectorInUseHoldsOnlyTheEndByte)
 
 TEST_F(Transfer, anExistingFileIsEmptiedAndWrittenAnew)
 {
-    testdisk::writeFile((out() / "FILE.DAT").string(), pattern(5000));
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::writeFile((out() / "FILE.DAT").string(), pattern(5000));
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("FILE", "DAT", {'n', 'e', 'w'});
     BinaryRun r = run(disk, {}, {"A:", "C:"});
     EXPECT_EQ(r.status, 0);
@@ -116,8 +116,8 @@ TEST_F(Transfer, anExistingFileIsEmptiedAndWrittenAnew)
 
 TEST_F(Transfer, anExistingHostNameIsMatchedWithoutRegardToCase)
 {
-    testdisk::writeFile((out() / "file.dat").string(), pattern(10));
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::writeFile((out() / "file.dat").string(), pattern(10));
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("FILE", "DAT", {'x'});
     run(disk, {}, {"A:", "C:"});
     EXPECT_EQ(outputFiles(), (std::map<std::string, Bytes>{{"file.dat", {'x', 0x1A}}}));
@@ -127,7 +127,7 @@ TEST_F(Transfer, anExistingHostNameIsMatchedWithoutRegardToCase)
 // skipped, the walk goes on, and the run ends with status 2.
 struct DamageCase {
     const char* name;
-    void (*damage)(testdisk::CocoDiskBuilder& disk);  // on entry 1, BAD.BIN, in granule 10
+    void (*damage)(mkdisk::CocoDiskBuilder& disk);  // on entry 1, BAD.BIN, in granule 10
 };
 
 // Test names show the case, not its bytes.
@@ -137,7 +137,7 @@ class DamagedEntries : public Transfer, public ::testing::WithParamInterface<Dam
 
 TEST_P(DamagedEntries, areSkippedWithAMessageAndNoFile)
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("FIRST", "BIN", pattern(100), {0});
     disk.addFile("BAD", "BIN", pattern(300), {10});
     disk.addFile("LAST", "BIN", pattern(200), {20});
@@ -156,34 +156,34 @@ INSTANTIATE_TEST_SUITE_P(
     , DamagedEntries,
     ::testing::Values(
         DamageCase{"chainWithACycle",
-                   [](testdisk::CocoDiskBuilder& d) {
+                   [](mkdisk::CocoDiskBuilder& d) {
                        d.setGranuleTableByte(10, 11);
                        d.setGranuleTableByte(11, 10);
                    }},
         DamageCase{"chainOfMoreThan68Granules",
-                   [](testdisk::CocoDiskBuilder& d) {
+                   [](mkdisk::CocoDiskBuilder& d) {
                        d.setGranuleTableByte(10, 12);
                        d.setGranuleTableByte(12, 13);
                        d.setGranuleTableByte(13, 12);
                    }},
-        DamageCase{"firstGranuleAbove67", [](testdisk::CocoDiskBuilder& d) { d.setEntryByte(1, 13, 68); }},
-        DamageCase{"firstGranuleFFh", [](testdisk::CocoDiskBuilder& d) { d.setEntryByte(1, 13, 0xFF); }},
-        DamageCase{"tenSectorsInTheLastGranule", [](testdisk::CocoDiskBuilder& d) { d.setGranuleTableByte(10, 0xCA); }},
-        DamageCase{"sectorCountWithBitFiveSet", [](testdisk::CocoDiskBuilder& d) { d.setGranuleTableByte(10, 0xE2); }},
+        DamageCase{"firstGranuleAbove67", [](mkdisk::CocoDiskBuilder& d) { d.setEntryByte(1, 13, 68); }},
+        DamageCase{"firstGranuleFFh", [](mkdisk::CocoDiskBuilder& d) { d.setEntryByte(1, 13, 0xFF); }},
+        DamageCase{"tenSectorsInTheLastGranule", [](mkdisk::CocoDiskBuilder& d) { d.setGranuleTableByte(10, 0xCA); }},
+        DamageCase{"sectorCountWithBitFiveSet", [](mkdisk::CocoDiskBuilder& d) { d.setGranuleTableByte(10, 0xE2); }},
         DamageCase{"noSectorsUsedWithBytesInTheLastOne",
-                   [](testdisk::CocoDiskBuilder& d) { d.setGranuleTableByte(10, 0xC0); }},
+                   [](mkdisk::CocoDiskBuilder& d) { d.setGranuleTableByte(10, 0xC0); }},
         DamageCase{"lastSectorBytesAbove256",
-                   [](testdisk::CocoDiskBuilder& d) {
+                   [](mkdisk::CocoDiskBuilder& d) {
                        d.setEntryByte(1, 14, 0x01);
                        d.setEntryByte(1, 15, 0x01);
                    }},
-        DamageCase{"lastSectorBytesNegative", [](testdisk::CocoDiskBuilder& d) { d.setEntryByte(1, 14, 0x80); }}),
+        DamageCase{"lastSectorBytesNegative", [](mkdisk::CocoDiskBuilder& d) { d.setEntryByte(1, 14, 0x80); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Transfer, aLastGranuleWithNoSectorsIsNoDamageAndIsNotRead)
 {
-    testdisk::CocoDiskBuilder disk;
-    disk.setEntry(0, testdisk::makeEntry("NONE", "BIN", 3, 0));
+    mkdisk::CocoDiskBuilder disk;
+    disk.setEntry(0, mkdisk::makeEntry("NONE", "BIN", 3, 0));
     disk.setGranuleTableByte(3, 0xC0);
     // A read of granule 3 would fail; an INT 13h call with a count of 0 is never made.
     BinaryRun r = run(disk, {"--disk-fault=A:1:10:10h"}, {"A:", "C:"});
@@ -194,8 +194,8 @@ TEST_F(Transfer, aLastGranuleWithNoSectorsIsNoDamageAndIsNotRead)
 
 TEST_F(Transfer, aReadErrorInTheSecondGranuleLeavesTheExistingFileAlone)
 {
-    testdisk::writeFile((out() / "DATA.DAT").string(), {'o', 'l', 'd'});
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::writeFile((out() / "DATA.DAT").string(), {'o', 'l', 'd'});
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("DATA", "DAT", pattern(3000), {4, 9});
     disk.addFile("NEXT", "DAT", pattern(10), {20});
     BinaryRun r = run(disk, {"--disk-fault=A:4:12:10h"}, {"A:", "C:"});
@@ -210,7 +210,7 @@ TEST_F(Transfer, aReadErrorInTheSecondGranuleLeavesTheExistingFileAlone)
 
 TEST_F(Transfer, notEnoughMemoryNamesTheBlockAndTheFileAndCopiesTheRest)
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("BIG", "BIN", pattern(3000));
     disk.addFile("SMALL", "BIN", pattern(700));
     // 1 KiB of arena leaves 1008 bytes for blocks: 768 fit, 3072 do not.
@@ -225,7 +225,7 @@ TEST_F(Transfer, notEnoughMemoryNamesTheBlockAndTheFileAndCopiesTheRest)
 
 TEST_F(Transfer, memoryIsGivenBackAfterEveryFile)
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     for (int i = 0; i < 6; ++i) disk.addFile("F" + std::to_string(i), "BIN", pattern(600, i));
     BinaryRun r = run(disk, {"--memory=1"}, {"A:", "C:"});
     EXPECT_EQ(r.status, 0) << r.out;
@@ -248,7 +248,7 @@ class FullDestination : public Transfer, public ::testing::WithParamInterface<Fu
 TEST_P(FullDestination, deletesThePartialFileAndGoesOn)
 {
     const FullCase& c = GetParam();
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("BIG", "BIN", pattern(c.bigBytes));
     BinaryRun r = run(disk, {"--free-space=C:" + c.freeSpace}, {"A:", "C:"});
     EXPECT_NE(r.out.find(copyingLine("BIG.BIN", static_cast<long>(c.bigBytes)) +
@@ -266,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(, FullDestination,
 
 TEST_F(Transfer, theNextFileFitsInTheRoomADeletedFileGaveBack)
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("BIG", "BIN", pattern(3000));
     disk.addFile("SMALL", "BIN", pattern(900));
     BinaryRun r = run(disk, {"--free-space=C:1"}, {"A:", "C:"});
@@ -279,7 +279,7 @@ TEST_F(Transfer, theNextFileFitsInTheRoomADeletedFileGaveBack)
 TEST_F(Transfer, aFolderUnderTheTargetNameCannotBeOpened)
 {
     fs::create_directory(out() / "HELLO.BAS");
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("HELLO", "BAS", pattern(10));
     BinaryRun r = run(disk, {}, {"A:", "C:"});
     EXPECT_EQ(r.out, banner + copyingLine("HELLO.BAS", 10) + "\nError opening output file C:HELLO.BAS!\n\a\n");
@@ -294,7 +294,7 @@ protected:
     Confinement()
     {
         fs::create_directory(dir_ / "outside");
-        testdisk::writeFile((dir_ / "outside" / "KEEP.TXT").string(), {'k', 'e', 'e', 'p'});
+        mkdisk::writeFile((dir_ / "outside" / "KEEP.TXT").string(), {'k', 'e', 'e', 'p'});
     }
 
     void expectOutsideUntouched()
@@ -313,7 +313,7 @@ protected:
 
 TEST_F(Confinement, aDestinationAboveTheRootIsRefused)
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("KEEP", "TXT", pattern(10));
     BinaryRun r = run(disk, {}, {"A:", "C:\\..\\"});
     EXPECT_NE(r.out.find("\nError opening output file C:\\"), std::string::npos) << r.out;
@@ -325,7 +325,7 @@ TEST_F(Confinement, aDestinationAboveTheRootIsRefused)
 TEST_F(Confinement, aLinkAtTheTargetNameIsNotFollowed)
 {
     fs::create_symlink(dir_ / "outside" / "KEEP.TXT", out() / "KEEP.TXT");
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("KEEP", "TXT", pattern(10));
     BinaryRun r = run(disk, {}, {"A:", "C:"});
     EXPECT_EQ(r.out, banner + copyingLine("KEEP.TXT", 10) + "\nError opening output file C:KEEP.TXT!\n\a\n");
@@ -337,7 +337,7 @@ TEST_F(Confinement, aLinkAtTheTargetNameIsNotFollowed)
 TEST_F(Confinement, aLinkToAFolderOutsideLeadsNowhere)
 {
     fs::create_directory_symlink(dir_ / "outside", out() / "LINK");
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("NEW", "TXT", pattern(10));
     BinaryRun r = run(disk, {}, {"A:", "C:\\LINK\\"});
     EXPECT_NE(r.out.find("\nError opening output file C:\\LINK\\NEW.TXT!\n\a"), std::string::npos) << r.out;
@@ -348,7 +348,7 @@ TEST_F(Confinement, aLinkToAFolderInsideIsFollowed)
 {
     fs::create_directory(out() / "REAL");
     fs::create_directory_symlink(out() / "REAL", out() / "ALIAS");
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("NEW", "TXT", {'n'});
     BinaryRun r = run(disk, {}, {"A:", "C:\\ALIAS\\"});
     EXPECT_EQ(r.status, 0) << r.out;
@@ -357,7 +357,7 @@ TEST_F(Confinement, aLinkToAFolderInsideIsFollowed)
 
 TEST_F(Confinement, deviceNamesAreDevicesAndNeverHostFiles)
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("NUL", "BAS", pattern(10));
     disk.addFile("CON", "TXT", {'h', 'i', 0x0A});
     disk.addFile("PRN", "BAS", pattern(10));
@@ -373,7 +373,7 @@ TEST_F(Confinement, deviceNamesAreDevicesAndNeverHostFiles)
 // Prompts with two files in one directory sector (Enter fed on standard input).
 TEST_F(Transfer, waitFlagPromptsForEachDiskOnceAFile)
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("ONE", "BIN", pattern(10));
     disk.addFile("TWO", "BIN", pattern(3000));
     BinaryRun r = run(disk, {}, {"-w", "A:", "C:"}, std::string(6, '\r'));
@@ -388,10 +388,10 @@ TEST_F(Transfer, waitFlagPromptsForEachDiskOnceAFile)
 
 TEST_F(Transfer, oneDriveForBothDisksPromptsWithoutTheWaitFlag)
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("ONE", "BIN", pattern(10));
     disk.addFile("TWO", "BIN", pattern(20));
-    testdisk::writeFile((dir_ / "coco.dsk").string(), disk.sectors());
+    mkdisk::writeFile((dir_ / "coco.dsk").string(), disk.sectors());
     BinaryRun r =
         runTrovalix({"--drive-a=" + (dir_ / "coco.dsk").string(), "--mount=A:" + out().string(), "-q", "A:", "A:"},
                     dir_.path(), std::string(6, '\n'));
@@ -412,7 +412,7 @@ TEST_F(Transfer, oneDriveForBothDisksPromptsWithoutTheWaitFlag)
 // nothing else, and the geometry is restored.
 TEST(TransferBreaks, everyBreakLeavesTheOldFileOrTheWholeNewOne)
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     const Bytes data = pattern(2 * 2304 + 700);
     disk.addFile("FILE", "DAT", data);
     const Bytes full = asDosText(data);
@@ -421,7 +421,7 @@ TEST(TransferBreaks, everyBreakLeavesTheOldFileOrTheWholeNewOne)
     for (uint32_t call = 1;; ++call) {
         ASSERT_LT(call, 400u) << "the run never ended without a break";
         TempDir folder;
-        testdisk::writeFile((folder / "FILE.DAT").string(), old);
+        mkdisk::writeFile((folder / "FILE.DAT").string(), old);
         pc::MachineConfig config =
             testing_support::configWithDisk(testing_support::diskFromImage(disk.sectors()), folder.path().string());
         config.breakAtDosCall = call;

@@ -17,7 +17,7 @@ constexpr uint32_t sizeCodeAddress = 0xFEFC7 + 3;
 
 pc::MachineConfig diskWithFault(std::optional<int> times, uint8_t status = 0x10)
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.setSectorByte(17, 3, 0, 0x42);
     pc::MachineConfig config = testing_support::configWithDisk(testing_support::diskFromImage(disk.sectors()));
     config.diskFaults.push_back(pc::DiskFault{0, 17, 3, status, times});
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(, ReadRetries,
 
 TEST(ReadSectors, fourthStatusIsReturnedWhenStatusesDiffer)
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     pc::MachineConfig config = testing_support::configWithDisk(testing_support::diskFromImage(disk.sectors()));
     config.diskFaults.push_back(pc::DiskFault{0, 17, 3, 0x10, 3});
     config.diskFaults.push_back(pc::DiskFault{0, 17, 3, 0x40, std::nullopt});
@@ -70,7 +70,7 @@ TEST(ReadSectors, fourthStatusIsReturnedWhenStatusesDiffer)
 
 TEST(ReadSectors, dosGeometryCannotFindCocoSectors)
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     TestMachine t(testing_support::configWithDisk(testing_support::diskFromImage(disk.sectors())));
     EXPECT_EQ(readSectors(17, 2, platform::programData(256), 0, 1), 0x04);
     useCocoGeometry();
@@ -79,7 +79,7 @@ TEST(ReadSectors, dosGeometryCannotFindCocoSectors)
 
 TEST(ReadSectors, readsAWholeGranuleInOneCall)
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     for (int s = 10; s <= 18; ++s) disk.setSectorByte(16, s, 255, static_cast<uint8_t>(s));
     TestMachine t(testing_support::configWithDisk(testing_support::diskFromImage(disk.sectors())));
     const platform::FarPtr buffer = platform::programData(9 * 256);
@@ -91,7 +91,7 @@ TEST(ReadSectors, readsAWholeGranuleInOneCall)
 
 TEST(ReadSectors, errorsOfTheDiskService)
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     TestMachine t(testing_support::configWithDisk(testing_support::diskFromImage(disk.sectors())));
     useCocoGeometry();
     const platform::FarPtr buffer = platform::programData(256);
@@ -104,7 +104,7 @@ TEST(ReadSectors, errorsOfTheDiskService)
 
 TEST(ReadSectors, aDriveThatCannotBeReadIsExplainedOnTheHostOncePerDrive)
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     TestMachine t(testing_support::configWithDisk(testing_support::diskFromImage(disk.sectors())));
     useCocoGeometry();
     const platform::FarPtr buffer = platform::programData(256);

@@ -5,7 +5,7 @@
 
 #include "coco_disk_builder.h"
 #include "disk/drive_parameters.h"
-#include "jvc_writer.h"
+#include "pc/images/formats/jvc_writer.h"
 #include "platform/bios.h"
 #include "support/test_machine.h"
 
@@ -27,10 +27,10 @@ class DriveParameters : public ::testing::TestWithParam<GeometryCase> {};
 TEST_P(DriveParameters, giveTheImagesTracksHeadsAndSectors)
 {
     const GeometryCase& c = GetParam();
-    const std::vector<uint8_t> side = testdisk::CocoDiskBuilder(c.tracks).sectors();
-    const testdisk::DiskSides sides(static_cast<size_t>(c.sides), side);
+    const std::vector<uint8_t> side = mkdisk::CocoDiskBuilder(c.tracks).sectors();
+    const pc::DiskSides sides(static_cast<size_t>(c.sides), side);
     TestMachine t(testing_support::configWithDisk(
-        testing_support::diskFromImage(testdisk::writeJvc(sides, {{18, static_cast<uint8_t>(c.sides)}, {}}))));
+        testing_support::diskFromImage(pc::writeJvc(sides, {{18, static_cast<uint8_t>(c.sides)}, {}}))));
     platform::Registers regs;
     regs.setAh(0x08);
     regs.setDl(0);

@@ -24,9 +24,9 @@ std::vector<uint8_t> bytes(size_t count, uint8_t value = 'x') { return std::vect
 
 // A disk with two files in entries 0 and 2, a killed entry between them,
 // and the end mark after them.
-testdisk::CocoDiskBuilder diskWithHoles()
+mkdisk::CocoDiskBuilder diskWithHoles()
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("HELLO", "BAS", bytes(384));
     disk.addFile("KILLED", "TXT", bytes(10));
     disk.addFile("DATA", "DAT", bytes(3000));
@@ -36,9 +36,9 @@ testdisk::CocoDiskBuilder diskWithHoles()
 
 class MainRun : public ::testing::Test {
 protected:
-    std::string writeImage(const testdisk::CocoDiskBuilder& disk, const std::string& name = "disk.dsk")
+    std::string writeImage(const mkdisk::CocoDiskBuilder& disk, const std::string& name = "disk.dsk")
     {
-        testdisk::writeFile((dir_ / name).string(), disk.sectors());
+        mkdisk::writeFile((dir_ / name).string(), disk.sectors());
         return (dir_ / name).string();
     }
 
@@ -61,12 +61,12 @@ TEST_F(MainRun, listsEveryLiveEntryUpToTheEndMark)
 
 TEST_F(MainRun, walksAllSeventyTwoEntriesWhenThereIsNoEndMark)
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     std::string expected = banner;
     for (int i = 0; i < 72; ++i) {
         char name[9];
         std::snprintf(name, sizeof name, "F%02d", i);
-        disk.setEntry(i, testdisk::makeEntry(name, "BIN", 0, 1));
+        disk.setEntry(i, mkdisk::makeEntry(name, "BIN", 0, 1));
         expected += copyingLine(std::string(name) + ".BIN", 1);
     }
     disk.setGranuleTableByte(0, 0xC1);
@@ -77,7 +77,7 @@ TEST_F(MainRun, walksAllSeventyTwoEntriesWhenThereIsNoEndMark)
 
 TEST_F(MainRun, endMarkInTheFirstEntryCopiesNothingAndSaysSo)
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     BinaryRun r = run({"--drive-a=" + writeImage(disk), "-q", "A:", "C:"});
     EXPECT_EQ(r.out, banner + "\n" + "\nNo file matching A:*.* found!\n\a");
     EXPECT_EQ(r.status, 2);
@@ -85,7 +85,7 @@ TEST_F(MainRun, endMarkInTheFirstEntryCopiesNothingAndSaysSo)
 
 TEST_F(MainRun, aDirectorySectorThatFailsEndsTheRun)
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     for (int i = 0; i < 10; ++i) disk.addFile("F" + std::to_string(i), "BIN", bytes(1));
     BinaryRun r = run({"--drive-a=" + writeImage(disk), "--disk-fault=A:17:4:10h", "-q", "A:", "C:"});
     std::string expected = banner;
@@ -165,7 +165,7 @@ TEST_F(MainRun, dosTwoIsEnough)
 
 TEST_F(MainRun, sameDrivePromptsBeforeEveryDirectorySector)
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     for (int i = 0; i < 9; ++i) disk.addFile("F" + std::to_string(i), "BIN", bytes(1));
     const std::string image = writeImage(disk);
     BinaryRun r = run({"--drive-a=" + image, "--mount=A:.", "--current=A:\\", "-q"}, std::string(20, '\n'));
@@ -216,8 +216,8 @@ class StartupErrors : public MainRun, public ::testing::WithParamInterface<Start
 TEST_P(StartupErrors, areOneLineAndStatusThreeAndWriteNothing)
 {
     const StartupCase& c = GetParam();
-    testdisk::writeFile((dir_ / "short.dsk").string(), std::vector<uint8_t>(100, 0));
-    testdisk::writeFile((dir_ / "empty.dsk").string(), {});
+    mkdisk::writeFile((dir_ / "short.dsk").string(), std::vector<uint8_t>(100, 0));
+    mkdisk::writeFile((dir_ / "empty.dsk").string(), {});
     std::vector<std::string> args = c.args;
     for (std::string& a : args) {
         if (a.find("@DIR@") != std::string::npos) a.replace(a.find("@DIR@"), 5, dir_.path().string());
@@ -256,8 +256,8 @@ TEST_F(MainRun, settingsTakeTheirValueAsTheNextArgumentToo)
 
 TEST_F(MainRun, disknamesCannotSendTerminalEscapes)
 {
-    testdisk::CocoDiskBuilder disk;
-    disk.setEntry(0, testdisk::makeEntry("\x1b[2J", "\x1b]0", 0, 1));
+    mkdisk::CocoDiskBuilder disk;
+    disk.setEntry(0, mkdisk::makeEntry("\x1b[2J", "\x1b]0", 0, 1));
     disk.setGranuleTableByte(0, 0xC1);
     BinaryRun r = run({"--drive-a=" + writeImage(disk), "-q", "A:", "C:"});
     EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
@@ -267,7 +267,7 @@ TEST_F(MainRun, disknamesCannotSendTerminalEscapes)
 // Every DOS call of a run, in turn, is the one at which Ctrl-C is pressed.
 TEST(BreakSweep, everyBreakEndsTheRunWithTheDiskGeometryRestored)
 {
-    testdisk::CocoDiskBuilder disk = diskWithHoles();
+    mkdisk::CocoDiskBuilder disk = diskWithHoles();
     int handled = 0;
     for (uint32_t call = 1;; ++call) {
         ASSERT_LT(call, 200u) << "the run never ended without a break";

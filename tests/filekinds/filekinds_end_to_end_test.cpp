@@ -77,10 +77,10 @@ protected:
 
     fs::path out() const { return dir_ / "out"; }
 
-    BinaryRun run(const testdisk::CocoDiskBuilder& disk, const std::vector<std::string>& settings,
+    BinaryRun run(const mkdisk::CocoDiskBuilder& disk, const std::vector<std::string>& settings,
                   const std::vector<std::string>& dosArguments = {"A:", "C:"})
     {
-        testdisk::writeFile((dir_ / "coco.dsk").string(), disk.sectors());
+        mkdisk::writeFile((dir_ / "coco.dsk").string(), disk.sectors());
         std::vector<std::string> args{"--drive-a=" + (dir_ / "coco.dsk").string(), "--mount=C:" + out().string()};
         args.insert(args.end(), settings.begin(), settings.end());
         args.push_back("-q");
@@ -122,9 +122,9 @@ const Bytes everyToken = tokenized({
     {8, tokenRun(0xFF, 0xA8, 0xAC)},
 });
 
-testdisk::CocoDiskBuilder diskOfEveryKind()
+mkdisk::CocoDiskBuilder diskOfEveryKind()
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("HELLO", "BAS", asciiBasic, {}, basicType, asciiFlag);
     disk.addFile("DATA", "DAT", asciiData, {}, dataType, asciiFlag);
     disk.addFile("NOTES", "TXT", editorText, {}, textType, asciiFlag);
@@ -268,7 +268,7 @@ class DamagedPrograms : public FileKinds, public ::testing::WithParamInterface<D
 TEST_P(DamagedPrograms, areListedAsFarAsTheyGoAndReported)
 {
     const DamagedProgram& c = GetParam();
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("PROG", "BAS", c.stored, {}, basicType, binaryFlag);
     disk.addFile("NEXT", "BAS", tokenized({{1, "\x8A"}}), {}, basicType, binaryFlag);
     BinaryRun r = run(disk, {"--files=auto"});
@@ -320,7 +320,7 @@ class ProgramsLoadBasicTakesWhole : public FileKinds,
 
 TEST_P(ProgramsLoadBasicTakesWhole, areListedWithoutADamageMark)
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("PROG", "BAS", GetParam().second, {}, basicType, binaryFlag);
     BinaryRun r = run(disk, {"--files=auto"});
     EXPECT_EQ(r.status, 0) << r.out;
@@ -337,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(, ProgramsLoadBasicTakesWhole,
 
 TEST_F(FileKinds, aFunctionPrefixAtTheEndOfALineIsNoToken)
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("PROG", "BAS", tokenized({{10, "A\xFF"}, {20, "\xFF\x80"}}), {}, basicType, binaryFlag);
     BinaryRun r = run(disk, {"--files=auto"});
     EXPECT_EQ(r.status, 0) << r.out;
@@ -346,7 +346,7 @@ TEST_F(FileKinds, aFunctionPrefixAtTheEndOfALineIsNoToken)
 
 TEST_F(FileKinds, aFullDestinationDeletesTheConvertedFile)
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("BIG", "BIN", Bytes(5000, 0x0A), {}, machineCodeType);
     disk.addFile("TEXT", "TXT", Bytes(5000, 0x0D), {}, textType, asciiFlag);
     BinaryRun r = run(disk, {"--files=auto", "--free-space=C:2"});
@@ -361,7 +361,7 @@ class Listing : public FileKinds {};
 
 TEST_F(Listing, showsEveryEntryInDirColumnsAndTheFreeGranulesAndWritesNothing)
 {
-    testdisk::CocoDiskBuilder disk = diskOfEveryKind();
+    mkdisk::CocoDiskBuilder disk = diskOfEveryKind();
     disk.addFile("BIG", "DAT", Bytes(9 * 2304 + 10, 'x'), {}, dataType, binaryFlag);
     std::vector<int> rest;
     for (int g = 16; g < 68; ++g) rest.push_back(g);
@@ -388,12 +388,12 @@ TEST_F(Listing, showsEveryEntryInDirColumnsAndTheFreeGranulesAndWritesNothing)
 
 TEST_F(Listing, marksDamagedEntriesWithTheCopysMessageAndStatus)
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("GOOD", "BAS", bytes("10 END\r"), {}, basicType, asciiFlag);
-    disk.setEntry(1, testdisk::makeEntry("LOOP", "BIN", 5, 100, machineCodeType));
+    disk.setEntry(1, mkdisk::makeEntry("LOOP", "BIN", 5, 100, machineCodeType));
     disk.setGranuleTableByte(5, 6);
     disk.setGranuleTableByte(6, 5);
-    disk.setEntry(2, testdisk::makeEntry("WIDE", "DAT", 7, 300, dataType, asciiFlag));
+    disk.setEntry(2, mkdisk::makeEntry("WIDE", "DAT", 7, 300, dataType, asciiFlag));
     disk.setGranuleTableByte(7, 0xC1);
     BinaryRun r = run(disk, {"--list"});
     EXPECT_EQ(r.status, 2);
@@ -410,7 +410,7 @@ TEST_F(Listing, marksDamagedEntriesWithTheCopysMessageAndStatus)
 
 TEST_F(Listing, ofADiskWithNoFilesIsItsFreeLineAndASuccess)
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     BinaryRun r = run(disk, {"--list"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, banner + "\n68 free granules\n");
@@ -418,7 +418,7 @@ TEST_F(Listing, ofADiskWithNoFilesIsItsFreeLineAndASuccess)
 
 TEST_F(Listing, thatMatchesNoneOfTheDisksFilesSaysSo)
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("HELLO", "BAS", bytes("10 END\r"), {}, basicType, asciiFlag);
     BinaryRun r = run(disk, {"--list"}, {"A:*.TXT"});
     EXPECT_EQ(r.status, 2);
@@ -427,7 +427,7 @@ TEST_F(Listing, thatMatchesNoneOfTheDisksFilesSaysSo)
 
 TEST_F(Listing, takesTheSourcePatternAndShowsNamesWithSafeGlyphs)
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("HELLO", "BAS", bytes("10 END\r"), {}, basicType, asciiFlag);
     disk.addFile("NOTES", "TXT", bytes("X\r"), {}, textType, asciiFlag);
     disk.addFile("MY\x1B[2J", "BAS", tokenized({{1, "\x8A"}}), {}, basicType, binaryFlag);
@@ -450,7 +450,7 @@ TEST(FileKindBreaks, everyBreakLeavesNothingOrTheWholeFile)
 {
     std::vector<ProgramLine> lines;
     for (uint16_t number = 10; number < 1000; number += 10) lines.push_back({number, "\x87\"LINE\":\x83 TEXT"});
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("LONG", "BAS", tokenized(lines), {}, basicType, binaryFlag);
     disk.addFile("CODE", "BIN", Bytes(3000, 0x0A), {}, machineCodeType);
     const CopySettings automatic{FilesMode::automatic, HostLineEnd::crlf, false};

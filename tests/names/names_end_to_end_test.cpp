@@ -38,13 +38,13 @@ protected:
         std::filesystem::create_directory(dir_ / "WORK");
     }
 
-    std::string writeImage(const testdisk::CocoDiskBuilder& disk)
+    std::string writeImage(const mkdisk::CocoDiskBuilder& disk)
     {
-        testdisk::writeFile((dir_ / "coco.dsk").string(), disk.sectors());
+        mkdisk::writeFile((dir_ / "coco.dsk").string(), disk.sectors());
         return (dir_ / "coco.dsk").string();
     }
 
-    BinaryRun run(const testdisk::CocoDiskBuilder& disk, std::vector<std::string> args, const std::string& input = "")
+    BinaryRun run(const mkdisk::CocoDiskBuilder& disk, std::vector<std::string> args, const std::string& input = "")
     {
         args.insert(args.begin(), "--drive-a=" + writeImage(disk));
         return runTrovalix(args, dir_.path(), input);
@@ -55,9 +55,9 @@ protected:
 
 // HELLO.BAS (10 bytes), DATA.DAT (20), MY PROG.BAS (30), NOEXT with a blank
 // extension (40).
-testdisk::CocoDiskBuilder mixedDisk()
+mkdisk::CocoDiskBuilder mixedDisk()
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("HELLO", "BAS", std::vector<uint8_t>(10, 'h'));
     disk.addFile("DATA", "DAT", std::vector<uint8_t>(20, 'd'));
     disk.addFile("MY PROG", "BAS", std::vector<uint8_t>(30, 'm'));
@@ -139,7 +139,7 @@ TEST_F(NamesEndToEnd, anArgumentWhoseSpecificationIsTooLongIsRefused)
 
 TEST_F(NamesEndToEnd, aTargetNameTooLongSkipsThatFileAndTheWalkGoesOn)
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("HELLO", "BAS", std::vector<uint8_t>(10, 'h'));
     disk.addFile("A", "B", std::vector<uint8_t>(5, 'a'));
     const std::string directory = "C:\\" + std::string(116, 'D') + "\\";

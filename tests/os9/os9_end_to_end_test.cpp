@@ -12,21 +12,21 @@
 #include <vector>
 
 #include "coco_disk_builder.h"
-#include "dmk_writer.h"
-#include "hfe_writer.h"
-#include "imd_writer.h"
-#include "jvc_writer.h"
 #include "os9_disk_builder.h"
-#include "scp_writer.h"
+#include "pc/images/formats/dmk_writer.h"
+#include "pc/images/formats/hfe_writer.h"
+#include "pc/images/formats/imd_writer.h"
+#include "pc/images/formats/jvc_writer.h"
+#include "pc/images/formats/scp_writer.h"
+#include "pc/images/formats/vdk_writer.h"
 #include "support/run_binary.h"
-#include "vdk_writer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 using Files = std::map<std::string, Bytes>;
-using testdisk::Os9DiskBuilder;
+using mkdisk::Os9DiskBuilder;
 using testing_support::BinaryRun;
 using testing_support::RunSetup;
 
@@ -102,7 +102,7 @@ protected:
     BinaryRun run(const Bytes& image, const std::string& name, std::vector<std::string> args,
                   const RunSetup& setup = {})
     {
-        testdisk::writeFile((dir_ / name).string(), image);
+        mkdisk::writeFile((dir_ / name).string(), image);
         args.insert(args.begin(), {"--drive-a=" + (dir_ / name).string(), "--mount=C:" + out().string()});
         return testing_support::runTrovalix(args, dir_.path(), setup);
     }
@@ -120,7 +120,7 @@ struct Container {
     const char* file;
     int tracks;
     int sides;
-    std::function<Bytes(const testdisk::DiskSides&)> write;
+    std::function<Bytes(const pc::DiskSides&)> write;
 };
 
 class Os9Containers : public Os9Runs, public ::testing::WithParamInterface<Container> {};
@@ -138,23 +138,20 @@ TEST_P(Os9Containers, everyFileComesOutByteExactAtItsPath)
         << r.out;
 }
 
-Bytes raw(const testdisk::DiskSides& sides) { return sides[0]; }
-Bytes jvc(const testdisk::DiskSides& sides)
-{
-    return testdisk::writeJvc(sides, {{18, static_cast<uint8_t>(sides.size())}, {}});
-}
+Bytes raw(const pc::DiskSides& sides) { return sides[0]; }
+Bytes jvc(const pc::DiskSides& sides) { return pc::writeJvc(sides, {{18, static_cast<uint8_t>(sides.size())}, {}}); }
 
 INSTANTIATE_TEST_SUITE_P(
     , Os9Containers,
     ::testing::Values(Container{"raw35", "os9.dsk", 35, 1, raw}, Container{"raw40", "os9.dsk", 40, 1, raw},
                       Container{"raw80", "os9.dsk", 80, 1, raw}, Container{"jvc80TwoSides", "os9.dsk", 80, 2, jvc},
                       Container{"jvc40TwoSides", "os9.jvc", 40, 2, jvc},
-                      Container{"dmk", "os9.dmk", 40, 1, [](const auto& s) { return testdisk::writeDmk(s); }},
-                      Container{"dmkTwoSides", "os9.dmk", 35, 2, [](const auto& s) { return testdisk::writeDmk(s); }},
-                      Container{"hfe", "os9.hfe", 35, 2, [](const auto& s) { return testdisk::writeHfe(s); }},
-                      Container{"scp", "os9.scp", 35, 1, [](const auto& s) { return testdisk::writeScp(s); }},
-                      Container{"vdk", "os9.vdk", 40, 2, [](const auto& s) { return testdisk::writeVdk(s); }},
-                      Container{"imd", "os9.imd", 35, 1, [](const auto& s) { return testdisk::writeImd(s); }}),
+                      Container{"dmk", "os9.dmk", 40, 1, [](const auto& s) { return pc::writeDmk(s); }},
+                      Container{"dmkTwoSides", "os9.dmk", 35, 2, [](const auto& s) { return pc::writeDmk(s); }},
+                      Container{"hfe", "os9.hfe", 35, 2, [](const auto& s) { return pc::writeHfe(s); }},
+                      Container{"scp", "os9.scp", 35, 1, [](const auto& s) { return pc::writeScp(s); }},
+                      Container{"vdk", "os9.vdk", 40, 2, [](const auto& s) { return pc::writeVdk(s); }},
+                      Container{"imd", "os9.imd", 35, 1, [](const auto& s) { return pc::writeImd(s); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The OS-9 partition first, then two RS-DOS drives: --volume-a=os9 reads
@@ -163,9 +160,9 @@ TEST_F(Os9Runs, theOs9PartitionOfAnHdbDosImage)
 {
     const TreeDisk tree = treeDisk(Os9DiskBuilder::partition(2000));
     Bytes image = tree.disk.bytes();
-    testdisk::CocoDiskBuilder drive;
+    mkdisk::CocoDiskBuilder drive;
     drive.addFile("DRIVE1", "TXT", text("drive one\n"));
-    const Bytes empty = testdisk::CocoDiskBuilder().sectors();
+    const Bytes empty = mkdisk::CocoDiskBuilder().sectors();
     image.insert(image.end(), empty.begin(), empty.end());
     image.insert(image.end(), drive.sectors().begin(), drive.sectors().end());
     BinaryRun r = run(image, "disk.vhd", {"--volume-a=os9", "-q", "A:", "C:"});
@@ -303,10 +300,10 @@ TEST_F(Os9Runs, anUnreadableSectorSkipsItsFileOnly)
     TreeDisk tree = treeDisk(Os9DiskBuilder());
     const uint8_t* fd = tree.disk.sector(tree.sector);
     const uint32_t lsn = (uint32_t{fd[0x10]} << 16) | (fd[0x11] << 8) | fd[0x12];
-    testdisk::DmkOptions options;
+    pc::DmkOptions options;
     options.damage.push_back(
-        {static_cast<int>(lsn / 18), 0, static_cast<int>(lsn % 18 + 1), testdisk::SectorFault::badDataCrc});
-    const BinaryRun r = run(testdisk::writeDmk(tree.disk.sides(), options), "os9.dmk", {"-q", "A:", "C:"});
+        {static_cast<int>(lsn / 18), 0, static_cast<int>(lsn % 18 + 1), pc::SectorFault::badDataCrc});
+    const BinaryRun r = run(pc::writeDmk(tree.disk.sides(), options), "os9.dmk", {"-q", "A:", "C:"});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.out.find("A:/Sector.Txt skipped: LSN " + std::to_string(lsn) + " cannot be read"), std::string::npos)
         << r.out;
@@ -341,7 +338,7 @@ TEST_F(Os9Runs, theFileSystemChoice)
 {
     Os9DiskBuilder os9;
     os9.addFile(os9.root(), "f", text("x"));
-    testdisk::CocoDiskBuilder rsdos;
+    mkdisk::CocoDiskBuilder rsdos;
     rsdos.addFile("HELLO", "TXT", text("hi\n"));
     // Forced to RS-DOS, an OS-9 disk is the empty disk the program sees.
     BinaryRun r = run(os9.bytes(), "os9.dsk", {"--filesystem=rsdos", "-q", "A:", "C:"});
@@ -372,13 +369,13 @@ TEST_F(Os9Runs, anEmptyDiskHasNoMatchingFile)
 TEST_F(Os9Runs, aCollectionCopiesOs9DisksLikeSingleRuns)
 {
     const TreeDisk tree = treeDisk(Os9DiskBuilder());
-    testdisk::CocoDiskBuilder rsdos;
+    mkdisk::CocoDiskBuilder rsdos;
     rsdos.addFile("HELLO", "TXT", text("hi\n"));
-    testdisk::writeFile((dir_ / "tree.dsk").string(), tree.disk.bytes());
-    testdisk::writeFile((dir_ / "plain.dsk").string(), rsdos.sectors());
+    mkdisk::writeFile((dir_ / "tree.dsk").string(), tree.disk.bytes());
+    mkdisk::writeFile((dir_ / "plain.dsk").string(), rsdos.sectors());
     // Relative paths keep their names: the folders are into/tree and into/plain.
     const std::string list = "tree.dsk\nplain.dsk\n";
-    testdisk::writeFile((dir_ / "list").string(), text(list));
+    mkdisk::writeFile((dir_ / "list").string(), text(list));
     const fs::path into = dir_ / "into";
     BinaryRun r = testing_support::runTrovalix(
         {"--images=" + (dir_ / "list").string(), "--into=" + into.string(), "A:", "C:"}, dir_.path());

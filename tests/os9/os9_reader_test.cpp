@@ -20,13 +20,13 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using testing_support::MemoryFolder;
 
-pc::FloppyDisk floppyOf(const testdisk::Os9DiskBuilder& disk)
+pc::FloppyDisk floppyOf(const mkdisk::Os9DiskBuilder& disk)
 {
     return pc::readSectorDump({}, disk.bytes(), disk.bytes().size() / (18 * 256));
 }
 
 struct Sample {
-    testdisk::Os9DiskBuilder disk;
+    mkdisk::Os9DiskBuilder disk;
     uint32_t sub = 0, file = 0;
 };
 

@@ -270,9 +270,9 @@ class NoticeRuns : public ::testing::Test {
 protected:
     std::vector<screen_test::LoggedScreen> run(std::vector<std::string> args)
     {
-        testdisk::CocoDiskBuilder disk;
+        mkdisk::CocoDiskBuilder disk;
         disk.addFile("HELLO", "BAS", std::vector<uint8_t>(10, 'h'));
-        testdisk::writeFile((dir_ / "disk.dsk").string(), disk.sectors());
+        mkdisk::writeFile((dir_ / "disk.dsk").string(), disk.sectors());
         const std::string log = (dir_ / "screen.log").string();
         args.insert(args.begin(), {"--drive-a=" + (dir_ / "disk.dsk").string(), "--screen-log=" + log});
         testing_support::BinaryRun r = testing_support::runTrovalix(args, dir_.path(), "x\r");

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "coco_disk_builder.h"
-#include "dmk_writer.h"
-#include "jvc_writer.h"
+#include "pc/images/formats/dmk_writer.h"
+#include "pc/images/formats/jvc_writer.h"
+#include "pc/images/formats/vdk_writer.h"
 #include "support/run_binary.h"
-#include "vdk_writer.h"
 
 namespace {
 
@@ -37,9 +37,9 @@ Bytes lines(int count, int seed)
 
 // Three files, their content different for each seed, so that an image's
 // folder shows whose files it holds.
-testdisk::CocoDiskBuilder disk(int seed)
+mkdisk::CocoDiskBuilder disk(int seed)
 {
-    testdisk::CocoDiskBuilder builder;
+    mkdisk::CocoDiskBuilder builder;
     builder.addFile("HELLO", "BAS", lines(5, seed));
     builder.addFile("BIG", "DAT", lines(400 + seed, seed));
     builder.addFile("EMPTY", "TXT", {});
@@ -59,17 +59,17 @@ struct ImageCase {
 std::vector<ImageCase> imageTable()
 {
     // Granule 1, where BIG.DAT begins.
-    const testdisk::SectorDamage badBigFile{0, 0, 10, testdisk::SectorFault::badDataCrc};
+    const pc::SectorDamage badBigFile{0, 0, 10, pc::SectorFault::badDataCrc};
     const Bytes jvcHeader{18, 1, 1, 1, 1};
     return {
         {"plain.dsk", disk(1).sectors(), 0, 3, 0},
         {"header.jvc", disk(2).jvc({18, 1, 1, 1, 0}), 0, 3, 0},
-        {"damaged.dsk", testdisk::writeJvc({disk(3).sectors()}, {jvcHeader, {badBigFile}}), 2, 2, 1, "damaged"},
+        {"damaged.dsk", pc::writeJvc({disk(3).sectors()}, {jvcHeader, {badBigFile}}), 2, 2, 1, "damaged"},
         {"notimage.dsk", Bytes{'n', 'o', 'p', 'e'}, 3, 0, 0, "unreadable"},
-        {"tracks.dmk", testdisk::writeDmk({disk(4).sectors()}, {testdisk::DmkDensity::doubleDensity, 3, {}}), 0, 3, 0},
-        {"blank.dsk", testdisk::CocoDiskBuilder().sectors(), 2, 0, 0, "empty"},
+        {"tracks.dmk", pc::writeDmk({disk(4).sectors()}, {pc::DmkDensity::doubleDensity, 3, {}}), 0, 3, 0},
+        {"blank.dsk", mkdisk::CocoDiskBuilder().sectors(), 2, 0, 0, "empty"},
         {"zeros.dsk", Bytes(35 * 18 * 256, 0), 2, 0, 0, "no-filesystem"},
-        {"named.vdk", testdisk::writeVdk({disk(5).sectors()}), 0, 3, 0},
+        {"named.vdk", pc::writeVdk({disk(5).sectors()}), 0, 3, 0},
     };
 }
 
@@ -126,11 +126,11 @@ protected:
         for (const ImageCase& image : images) {
             const std::string path = "images/" + image.fileName;
             fs::create_directories((dir_ / path).parent_path());
-            testdisk::writeFile((dir_ / path).string(), image.bytes);
+            mkdisk::writeFile((dir_ / path).string(), image.bytes);
             paths.push_back(path);
             list += path + "\n";
         }
-        testdisk::writeFile((dir_ / "list").string(), Bytes(list.begin(), list.end()));
+        mkdisk::writeFile((dir_ / "list").string(), Bytes(list.begin(), list.end()));
         return paths;
     }
 
@@ -238,7 +238,7 @@ TEST_F(Batch, FoldersFollowFromThePathNotFromTheList)
         {"a/games.dsk", disk(1).sectors(), 0, 3, 0},
         {"b/games.dsk", disk(2).sectors(), 0, 3, 0},
         {"games.2.dsk", disk(3).sectors(), 0, 3, 0},
-        {"a/games.vdk", testdisk::writeVdk({disk(4).sectors()}), 0, 3, 0},
+        {"a/games.vdk", pc::writeVdk({disk(4).sectors()}), 0, 3, 0},
         {"games.dsk", disk(5).sectors(), 0, 3, 0},
         {"games.log.dsk", disk(6).sectors(), 0, 3, 0},
     });
@@ -257,7 +257,7 @@ TEST_F(Batch, FoldersFollowFromThePathNotFromTheList)
     }
     const auto before = folderFiles(into());
     // A retry of the second image alone touches nothing of the others.
-    testdisk::writeFile((dir_ / "list").string(), Bytes(paths[1].begin(), paths[1].end()));
+    mkdisk::writeFile((dir_ / "list").string(), Bytes(paths[1].begin(), paths[1].end()));
     const BinaryRun retry = batch({});
     EXPECT_EQ(retry.status, 0) << retry.err;
     EXPECT_EQ(folderFiles(into()).size(), before.size());
@@ -275,7 +275,7 @@ TEST_F(Batch, AbsolutePathsGetTheFileNameAndAHash)
     writeImages({{"x.dsk", disk(1).sectors(), 0, 3, 0}});
     const std::string absolute = (dir_ / "images" / "x.dsk").string();
     const std::string list = absolute + "\n../" + dir_.path().filename().string() + "/images/x.dsk\n";
-    testdisk::writeFile((dir_ / "list").string(), Bytes(list.begin(), list.end()));
+    mkdisk::writeFile((dir_ / "list").string(), Bytes(list.begin(), list.end()));
     const BinaryRun run = batch({});
     EXPECT_EQ(run.status, 0) << run.err;
     std::vector<std::string> folders;
@@ -310,7 +310,7 @@ TEST_F(Batch, BlankLinesAndCommentsOfTheListAreSkipped)
     const std::vector<std::string> paths =
         writeImages({{"x.dsk", disk(1).sectors(), 0, 3, 0}, {"#y.dsk", disk(2).sectors(), 0, 3, 0}});
     const std::string list = "# the games\n" + paths[0] + "\n  \t\n\n#" + paths[0] + "\n./" + paths[1] + "\n";
-    testdisk::writeFile((dir_ / "list").string(), Bytes(list.begin(), list.end()));
+    mkdisk::writeFile((dir_ / "list").string(), Bytes(list.begin(), list.end()));
     const BinaryRun run = batch({});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, resultLine(0, 3, 0, "ok", paths[0]) + "\n" + resultLine(0, 3, 0, "ok", "./" + paths[1]) + "\n");

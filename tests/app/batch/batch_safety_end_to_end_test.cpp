@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "coco_disk_builder.h"
-#include "scp_writer.h"
+#include "pc/images/formats/scp_writer.h"
 #include "support/run_binary.h"
 
 namespace {
@@ -38,9 +38,9 @@ using Bytes = std::vector<uint8_t>;
 
 Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
-testdisk::CocoDiskBuilder disk(int seed, int size = 2000)
+mkdisk::CocoDiskBuilder disk(int seed, int size = 2000)
 {
-    testdisk::CocoDiskBuilder builder;
+    mkdisk::CocoDiskBuilder builder;
     builder.addFile("HELLO", "BAS", text(std::to_string(seed) + " PRINT\n"));
     builder.addFile("BIG", "DAT", Bytes(static_cast<size_t>(size + seed), static_cast<uint8_t>('a' + seed % 26)));
     return builder;
@@ -92,10 +92,10 @@ protected:
         return paths;
     }
 
-    std::string writeImage(const std::string& name, const testdisk::CocoDiskBuilder& builder)
+    std::string writeImage(const std::string& name, const mkdisk::CocoDiskBuilder& builder)
     {
         fs::create_directories(dir_ / "images");
-        testdisk::writeFile((dir_ / "images" / name).string(), builder.sectors());
+        mkdisk::writeFile((dir_ / "images" / name).string(), builder.sectors());
         return "images/" + name;
     }
 
@@ -103,7 +103,7 @@ protected:
     {
         std::string list;
         for (const std::string& path : paths) list += path + "\n";
-        testdisk::writeFile((dir_ / "list").string(), text(list));
+        mkdisk::writeFile((dir_ / "list").string(), text(list));
     }
 
     std::vector<std::string> batchArgs(const std::vector<std::string>& settings) const
@@ -251,7 +251,7 @@ TEST_F(BatchSafety, linksAndPipesAtAnImagesFolderOrLogLeadNowhere)
     const std::vector<std::string> paths = writeImages(4);
     fs::create_directories(into() / "images");
     fs::create_directory(dir_ / "outside");
-    testdisk::writeFile((dir_ / "outside" / "keep").string(), text("keep"));
+    mkdisk::writeFile((dir_ / "outside" / "keep").string(), text("keep"));
     fs::create_directory_symlink(dir_ / "outside", into() / "images" / "d0");
     ASSERT_EQ(::mkfifo((into() / "images" / "d1.log").c_str(), 0666), 0);
     fs::create_hard_link(dir_ / "outside" / "keep", into() / "images" / "d2.log");
@@ -294,9 +294,9 @@ TEST_F(BatchSafety, anImageTooBigForMemoryIsAnErrorOfItsOwn)
     // A whole capture of 80 tracks on two sides is some 30 MB of flux: more
     // than a run may map under the limit below, which leaves room for disks
     // of sectors.
-    const testdisk::DiskSides sides{testdisk::CocoDiskBuilder(80).sectors(), testdisk::CocoDiskBuilder(80).sectors()};
+    const pc::DiskSides sides{mkdisk::CocoDiskBuilder(80).sectors(), mkdisk::CocoDiskBuilder(80).sectors()};
     fs::create_directories(dir_ / "images");
-    testdisk::writeFile((dir_ / "images" / "big.scp").string(), testdisk::writeScp(sides));
+    mkdisk::writeFile((dir_ / "images" / "big.scp").string(), pc::writeScp(sides));
     const std::vector<std::string> paths = writeImages(2);
     writeList({paths[0], "images/big.scp", paths[1]});
     RunSetup setup;
@@ -323,8 +323,8 @@ TEST_F(BatchSafety, anImageTooBigForMemoryIsAnErrorOfItsOwn)
 TEST_F(BatchSafety, anImageInIntoIsNeverItsOwnLog)
 {
     fs::create_directories(into());
-    testdisk::writeFile((into() / "x.log").string(), disk(1).sectors());
-    testdisk::writeFile((dir_ / "list").string(), text("x.log\n"));
+    mkdisk::writeFile((into() / "x.log").string(), disk(1).sectors());
+    mkdisk::writeFile((dir_ / "list").string(), text("x.log\n"));
     const BinaryRun run = runTrovalix({"--images=../list", "--into=.", "A:", "C:"}, into());
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_EQ(readHostFile(into() / "x.log"), disk(1).sectors());
@@ -335,7 +335,7 @@ TEST_F(BatchSafety, anImageInIntoIsNeverItsOwnLog)
 
 TEST_F(BatchSafety, controlBytesInNamesAndPathsReachNoOutputRaw)
 {
-    testdisk::CocoDiskBuilder builder;
+    mkdisk::CocoDiskBuilder builder;
     builder.addFile("A\x1b[31m", "TXT", text("red"));
     builder.addFile("B\x9b"
                     "2J",
@@ -442,9 +442,9 @@ TEST_F(BatchSafety, staleTemporariesOfDeadRunsAreRemoved)
     fs::create_directories(dir_ / "out");
     const std::string dead = ".trovalix-" + std::to_string(gone) + "-0.tmp";
     const std::string live = ".trovalix-" + std::to_string(::getpid()) + "-0.tmp";
-    testdisk::writeFile((dir_ / "out" / dead).string(), text("old"));
-    testdisk::writeFile((dir_ / "out" / live).string(), text("live"));
-    testdisk::writeFile((dir_ / "coco.dsk").string(), disk(1).sectors());
+    mkdisk::writeFile((dir_ / "out" / dead).string(), text("old"));
+    mkdisk::writeFile((dir_ / "out" / live).string(), text("live"));
+    mkdisk::writeFile((dir_ / "coco.dsk").string(), disk(1).sectors());
     const BinaryRun run =
         runTrovalix({"--drive-a=coco.dsk", "--mount=C:" + (dir_ / "out").string(), "-q", "A:", "C:"}, dir_.path());
     EXPECT_EQ(run.status, 0) << run.err;
@@ -457,10 +457,10 @@ TEST_F(BatchSafety, aReplacedFileKeepsItsOwnerAndMode)
     if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
     fs::create_directories(dir_ / "out");
     const fs::path target = dir_ / "out" / "HELLO.BAS";
-    testdisk::writeFile(target.string(), text("old"));
+    mkdisk::writeFile(target.string(), text("old"));
     ASSERT_EQ(::chown(target.c_str(), 1234, 5678), 0);
     ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
-    testdisk::writeFile((dir_ / "coco.dsk").string(), disk(1).sectors());
+    mkdisk::writeFile((dir_ / "coco.dsk").string(), disk(1).sectors());
     const BinaryRun run =
         runTrovalix({"--drive-a=coco.dsk", "--mount=C:" + (dir_ / "out").string(), "-q", "A:", "C:"}, dir_.path());
     EXPECT_EQ(run.status, 0) << run.err;
@@ -474,7 +474,7 @@ TEST_F(BatchSafety, aReplacedFileKeepsItsOwnerAndMode)
 
 TEST_F(BatchSafety, aScreenLogNamingTheImageIsAStartUpError)
 {
-    testdisk::writeFile((dir_ / "coco.dsk").string(), disk(1).sectors());
+    mkdisk::writeFile((dir_ / "coco.dsk").string(), disk(1).sectors());
     const BinaryRun run = runTrovalix({"--drive-a=coco.dsk", "--screen-log=coco.dsk", "A:"}, dir_.path());
     EXPECT_EQ(run.status, 3);
     EXPECT_NE(run.err.find("--screen-log=coco.dsk: it is the image in drive A:"), std::string::npos) << run.err;

@@ -8,9 +8,9 @@
 #include "app/batch/image_list.h"
 #include "app/batch/image_outcome.h"
 #include "coco_disk_builder.h"
-#include "jvc_writer.h"
 #include "pc/host/files/safe_text.h"
 #include "pc/images/formats/image_format.h"
+#include "pc/images/formats/jvc_writer.h"
 
 namespace {
 
@@ -91,9 +91,9 @@ struct OutcomeCase {
 };
 void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
 
-testdisk::CocoDiskBuilder twoFiles()
+mkdisk::CocoDiskBuilder twoFiles()
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("ONE", "TXT", Bytes(300, 'x'));
     disk.addFile("TWO", "BIN", Bytes(10, 'y'));
     return disk;
@@ -101,7 +101,7 @@ testdisk::CocoDiskBuilder twoFiles()
 
 Bytes killedOnly()
 {
-    testdisk::CocoDiskBuilder disk = twoFiles();
+    mkdisk::CocoDiskBuilder disk = twoFiles();
     disk.setEntryByte(0, 0, 0x00);
     disk.setEntryByte(1, 0, 0x00);
     return disk.sectors();
@@ -109,7 +109,7 @@ Bytes killedOnly()
 
 Bytes badEntry()
 {
-    testdisk::CocoDiskBuilder disk = twoFiles();
+    mkdisk::CocoDiskBuilder disk = twoFiles();
     disk.setEntryByte(1, 11, 9);
     return disk.sectors();
 }
@@ -125,7 +125,7 @@ Bytes noise()
 Bytes badDirectorySector()
 {
     const Bytes header{18, 1, 1, 1, 1};
-    return testdisk::writeJvc({twoFiles().sectors()}, {header, {{17, 0, 3, testdisk::SectorFault::badDataCrc}}});
+    return pc::writeJvc({twoFiles().sectors()}, {header, {{17, 0, 3, pc::SectorFault::badDataCrc}}});
 }
 
 class DiskOutcome : public ::testing::TestWithParam<OutcomeCase> {};
@@ -143,7 +143,7 @@ TEST_P(DiskOutcome, saysWhatTheDiskHolds)
 
 INSTANTIATE_TEST_SUITE_P(, DiskOutcome,
                          ::testing::Values(OutcomeCase{"twoFiles", twoFiles().sectors(), "ok"},
-                                           OutcomeCase{"formatted", testdisk::CocoDiskBuilder().sectors(), "empty"},
+                                           OutcomeCase{"formatted", mkdisk::CocoDiskBuilder().sectors(), "empty"},
                                            OutcomeCase{"killedOnly", killedOnly(), "empty"},
                                            OutcomeCase{"zeros", Bytes(35 * 18 * 256, 0), "no-filesystem"},
                                            OutcomeCase{"noise", noise(), "no-filesystem"},

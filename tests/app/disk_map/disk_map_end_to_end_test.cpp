@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "coco_disk_builder.h"
-#include "jvc_writer.h"
+#include "pc/images/formats/jvc_writer.h"
 #include "support/run_binary.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
-using testdisk::SectorFault;
+using pc::SectorFault;
 using testing_support::BinaryRun;
 
 Bytes pattern(size_t count, uint8_t seed)
@@ -36,15 +36,15 @@ Bytes pattern(size_t count, uint8_t seed)
 // error in a free granule, a sector of NOTES.TXT not found.
 Bytes damagedDisk()
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("GAME", "BIN", pattern(4000, 1), {10, 11}, 2);
     disk.addFile("NOTES", "TXT", pattern(500, 2), {20}, 3, 0xFF);
-    return testdisk::writeJvc({disk.sectors()},
-                              {{18, 1, 1, 1, 1},
-                               {{5, 0, 3, SectorFault::badDataCrc},
-                                {5, 0, 12, SectorFault::deletedData},
-                                {30, 0, 7, SectorFault::badDataCrc},
-                                {10, 0, 2, SectorFault::missing}}});
+    return pc::writeJvc({disk.sectors()},
+                        {{18, 1, 1, 1, 1},
+                         {{5, 0, 3, SectorFault::badDataCrc},
+                          {5, 0, 12, SectorFault::deletedData},
+                          {30, 0, 7, SectorFault::badDataCrc},
+                          {10, 0, 2, SectorFault::missing}}});
 }
 
 struct Cell {
@@ -74,7 +74,7 @@ protected:
     BinaryRun run(const Bytes& image, const std::vector<std::string>& settings,
                   const std::vector<std::string>& dosArguments = {"-q", "A:", "C:"})
     {
-        testdisk::writeFile(imagePath(), image);
+        mkdisk::writeFile(imagePath(), image);
         std::vector<std::string> args{"--drive-a=" + imagePath()};
         args.insert(args.end(), settings.begin(), settings.end());
         args.insert(args.end(), dosArguments.begin(), dosArguments.end());
@@ -121,9 +121,9 @@ TEST_F(DiskMap, countsEveryCellOfADamagedDiskByStatusAndLeavesTheCopyAsItWas)
 
 TEST_F(DiskMap, ofAListingOfTwoSidesHasAGridForEach)
 {
-    testdisk::CocoDiskBuilder front(40);
+    mkdisk::CocoDiskBuilder front(40);
     front.addFile("HELLO", "BAS", pattern(700, 3));
-    const Bytes image = testdisk::writeJvc({front.sectors(), testdisk::withTracks({}, 40)}, {{18, 2}, {}});
+    const Bytes image = pc::writeJvc({front.sectors(), mkdisk::withTracks({}, 40)}, {{18, 2}, {}});
     const BinaryRun r = run(image, {"--list", "--map=" + mapPath().string()});
     EXPECT_EQ(r.status, 0) << r.out;
     const std::vector<Cell> cells = cellsOf(readText(mapPath()));
@@ -135,7 +135,7 @@ TEST_F(DiskMap, ofAListingOfTwoSidesHasAGridForEach)
 
 TEST_F(DiskMap, replacesAnOldMapWholeAndLeavesNoTemporaryFile)
 {
-    testdisk::writeFile(mapPath().string(), Bytes(100000, 'x'));
+    mkdisk::writeFile(mapPath().string(), Bytes(100000, 'x'));
     run(damagedDisk(), {"--list", "--map=" + mapPath().string()});
     EXPECT_EQ(readText(mapPath()).rfind("<?xml", 0), 0u);
     std::vector<std::string> names;
@@ -146,7 +146,7 @@ TEST_F(DiskMap, replacesAnOldMapWholeAndLeavesNoTemporaryFile)
 
 TEST_F(DiskMap, thatCannotBeWrittenFailsTheRunAndLeavesNothing)
 {
-    testdisk::writeFile(imagePath(), damagedDisk());
+    mkdisk::writeFile(imagePath(), damagedDisk());
     testing_support::RunSetup setup;
     setup.fileSizeLimit = 20000;  // the map is larger
     const BinaryRun r = testing_support::runTrovalix(
@@ -171,9 +171,9 @@ class DiskMapErrors : public DiskMap, public ::testing::WithParamInterface<MapEr
 TEST_P(DiskMapErrors, areStartUpErrorsNamingTheFile)
 {
     fs::create_symlink(dir_ / "elsewhere.svg", dir_ / "link.svg");
-    testdisk::writeFile((dir_ / "list.txt").string(), {});
+    mkdisk::writeFile((dir_ / "list.txt").string(), {});
     const std::vector<std::string> settings = GetParam().settings(dir_.path());
-    testdisk::writeFile(imagePath(), damagedDisk());
+    mkdisk::writeFile(imagePath(), damagedDisk());
     const BinaryRun r = testing_support::runTrovalix(settings, dir_.path());
     std::string err = GetParam().err;
     for (size_t at; (at = err.find("DIR")) != std::string::npos;) err.replace(at, 3, dir_.path().string());

@@ -46,15 +46,15 @@ class FirstContact : public ::testing::TestWithParam<ContactCase> {
 protected:
     FirstContact()
     {
-        testdisk::CocoDiskBuilder coco;
+        mkdisk::CocoDiskBuilder coco;
         coco.addFile("HELLO", "BAS", std::vector<uint8_t>(10, 'h'));
         coco.addFile("NOEXT", "", std::vector<uint8_t>(40, 'n'));
-        testdisk::writeFile((dir_ / "coco.dsk").string(), coco.sectors());
-        testdisk::CocoDiskBuilder programs;
+        mkdisk::writeFile((dir_ / "coco.dsk").string(), coco.sectors());
+        mkdisk::CocoDiskBuilder programs;
         programs.addFile("GAME", "BIN", {0x00, 0x0A, 0x1A}, {}, machineCodeType);
         programs.addFile("PROG", "BAS", {0xFF, 0x00, 0x02, 0x00, 0x00}, {}, basicType, binaryFlag);
         programs.addFile("LIST", "BAS", {'1', '0', '\r'}, {}, basicType, asciiFlag);
-        testdisk::writeFile((dir_ / "programs.dsk").string(), programs.sectors());
+        mkdisk::writeFile((dir_ / "programs.dsk").string(), programs.sectors());
         std::filesystem::create_directory(dir_ / "OUT");
     }
 

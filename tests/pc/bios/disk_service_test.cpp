@@ -28,7 +28,7 @@ class DmaBoundary : public ::testing::TestWithParam<BoundaryCase> {};
 TEST_P(DmaBoundary, refusesOnlyABufferThatCrossesIt)
 {
     const BoundaryCase& c = GetParam();
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     for (int s = 1; s <= 9; ++s) {
         disk.setSectorByte(17, s, 0, static_cast<uint8_t>(0x10 + s));
         disk.setSectorByte(17, s, 255, static_cast<uint8_t>(0x20 + s));

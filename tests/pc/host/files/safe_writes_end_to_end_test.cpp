@@ -41,9 +41,9 @@ protected:
 
     fs::path out() const { return dir_ / "out"; }
 
-    BinaryRun run(const testdisk::CocoDiskBuilder& disk, std::vector<std::string> args, const RunSetup& setup = {})
+    BinaryRun run(const mkdisk::CocoDiskBuilder& disk, std::vector<std::string> args, const RunSetup& setup = {})
     {
-        testdisk::writeFile((dir_ / "coco.dsk").string(), disk.sectors());
+        mkdisk::writeFile((dir_ / "coco.dsk").string(), disk.sectors());
         args.insert(args.begin(), {"--drive-a=" + (dir_ / "coco.dsk").string(), "--mount=C:" + out().string()});
         return runTrovalix(args, dir_.path(), setup);
     }
@@ -67,10 +67,10 @@ class SignalDuringAWrite : public SafeWrites, public ::testing::WithParamInterfa
 // temporary file it was writing is gone.
 TEST_P(SignalDuringAWrite, leavesTheOldFileAndNoTemporary)
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("FIRST", "TXT", pattern(100));
     disk.addFile("BIG", "DAT", pattern(150000));
-    testdisk::writeFile((out() / "BIG.DAT").string(), oldContent);
+    mkdisk::writeFile((out() / "BIG.DAT").string(), oldContent);
     RunSetup setup;
     setup.whenStopped = [&] {
         const auto files = outputFiles();
@@ -95,12 +95,12 @@ INSTANTIATE_TEST_SUITE_P(, SignalDuringAWrite,
 // is left.
 TEST_F(SafeWrites, twoRunsIntoOneFolderEachLeaveWholeFiles)
 {
-    testdisk::CocoDiskBuilder first;
+    mkdisk::CocoDiskBuilder first;
     first.addFile("FIRST", "TXT", pattern(100));
     first.addFile("BIG", "DAT", pattern(150000, 1));
-    testdisk::CocoDiskBuilder second;
+    mkdisk::CocoDiskBuilder second;
     second.addFile("BIG", "DAT", pattern(150000, 2));
-    testdisk::writeFile((dir_ / "second.dsk").string(), second.sectors());
+    mkdisk::writeFile((dir_ / "second.dsk").string(), second.sectors());
     RunSetup setup;
     setup.whenStopped = [&] {
         const BinaryRun other = runTrovalix(
@@ -120,9 +120,9 @@ TEST_F(SafeWrites, twoRunsIntoOneFolderEachLeaveWholeFiles)
 TEST_F(SafeWrites, aHardLinkToAFileOutsideIsReplacedNeverWrittenThrough)
 {
     fs::create_directory(dir_ / "outside");
-    testdisk::writeFile((dir_ / "outside" / "KEEP.TXT").string(), oldContent);
+    mkdisk::writeFile((dir_ / "outside" / "KEEP.TXT").string(), oldContent);
     fs::create_hard_link(dir_ / "outside" / "KEEP.TXT", out() / "KEEP.TXT");
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("KEEP", "TXT", pattern(10));
     BinaryRun r = run(disk, {"-q", "A:", "C:"});
     EXPECT_EQ(r.status, 0) << r.out;
@@ -134,10 +134,10 @@ TEST_F(SafeWrites, aHardLinkToAFileOutsideIsReplacedNeverWrittenThrough)
 // it was, no temporary, and the run goes on.
 TEST_F(SafeWrites, aFileSizeLimitFailsTheFileAndTheRunGoesOn)
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("BIG", "DAT", pattern(100000));
     disk.addFile("LAST", "TXT", pattern(100));
-    testdisk::writeFile((out() / "BIG.DAT").string(), oldContent);
+    mkdisk::writeFile((out() / "BIG.DAT").string(), oldContent);
     RunSetup setup;
     setup.fileSizeLimit = 64 * 1024;
     BinaryRun r = run(disk, {"-q", "A:", "C:"}, setup);
@@ -154,10 +154,10 @@ TEST_F(SafeWrites, aFileSizeLimitFailsTheFileAndTheRunGoesOn)
 // of the disk with its name in any case must not overwrite it.
 TEST_F(SafeWrites, theImageInADriveIsNeverWrittenOver)
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("COCO", "DSK", pattern(10));
     disk.addFile("OTHER", "TXT", pattern(10));
-    testdisk::writeFile((out() / "coco.dsk").string(), disk.sectors());
+    mkdisk::writeFile((out() / "coco.dsk").string(), disk.sectors());
     BinaryRun r = runTrovalix({"--drive-a=coco.dsk", "-q", "A:", "C:"}, out());
     EXPECT_NE(r.out.find("\nError opening output file C:COCO.DSK!\n"), std::string::npos) << r.out;
     EXPECT_NE(r.err.find("it is the image in drive A:"), std::string::npos) << r.err;
@@ -181,7 +181,7 @@ class ConsoleTrouble : public SafeWrites, public ::testing::WithParamInterface<C
 
 TEST_P(ConsoleTrouble, copiesEveryFile)
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     std::map<std::string, Bytes> expected;
     for (int i = 0; i < 20; ++i) {
         disk.addFile("F" + std::to_string(i), "TXT", pattern(100, i));
@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
 // receive the console's text.
 TEST_F(SafeWrites, aClosedStandardOutputIsNoFileOfTheRun)
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("ONE", "TXT", pattern(10));
     RunSetup setup;
     setup.outputClosed = true;
@@ -220,8 +220,8 @@ TEST_F(SafeWrites, aClosedStandardOutputIsNoFileOfTheRun)
 
 TEST_F(SafeWrites, noClobberSkipsAnExistingFileAndSaysSo)
 {
-    testdisk::writeFile((out() / "old.txt").string(), oldContent);
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::writeFile((out() / "old.txt").string(), oldContent);
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("OLD", "TXT", pattern(10));
     disk.addFile("NEW", "TXT", pattern(20));
     BinaryRun r = run(disk, {"--no-clobber", "-q", "A:", "C:"});
@@ -236,7 +236,7 @@ TEST_F(SafeWrites, noClobberSkipsAnExistingFileAndSaysSo)
 // a note; with --no-clobber the first stays.
 TEST_F(SafeWrites, aTargetWrittenTwiceInOneRunIsNoted)
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("HELLO", "BAS", pattern(10, 1));
     disk.addFile("HELLO", "BIN", pattern(10, 2));
     const std::string target = (out() / "HELLO.TXT").string();
@@ -270,7 +270,7 @@ TEST_P(CreateFailure, isNotedWithTheHostFolderAndTheReason)
     if (c.reason.find("permission") != std::string::npos && ::geteuid() == 0) {
         GTEST_SKIP() << "permissions do not bind root";
     }
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("X", "TXT", pattern(10));
     BinaryRun r = run(disk, {"-q", "A:", c.destination});
     std::string reason = c.reason;

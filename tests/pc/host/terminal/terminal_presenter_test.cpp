@@ -251,9 +251,9 @@ class PresenterSettings : public ::testing::Test {
 protected:
     BinaryRun run(std::vector<std::string> settings, std::vector<std::string> arguments = {"A:", "C:"})
     {
-        testdisk::CocoDiskBuilder disk;
+        mkdisk::CocoDiskBuilder disk;
         disk.addFile("HELLO", "BAS", std::vector<uint8_t>(10, 'h'));
-        testdisk::writeFile((dir_ / "disk.dsk").string(), disk.sectors());
+        mkdisk::writeFile((dir_ / "disk.dsk").string(), disk.sectors());
         settings.insert(settings.begin(), "--drive-a=" + (dir_ / "disk.dsk").string());
         settings.insert(settings.end(), arguments.begin(), arguments.end());
         return testing_support::runTrovalix(settings, dir_.path(), "\r");

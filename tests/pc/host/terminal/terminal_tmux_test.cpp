@@ -133,9 +133,9 @@ protected:
     {
         const std::optional<std::filesystem::path> program = findTmux();
         if (!program) GTEST_SKIP() << "tmux is not installed";
-        testdisk::CocoDiskBuilder disk;
+        mkdisk::CocoDiskBuilder disk;
         disk.addFile("HELLO", "BAS", std::vector<uint8_t>(10, 'h'));
-        testdisk::writeFile((dir_ / "disk.dsk").string(), disk.sectors());
+        mkdisk::writeFile((dir_ / "disk.dsk").string(), disk.sectors());
         tmux_.emplace(*program, dir_);
     }
 
@@ -144,7 +144,7 @@ protected:
     {
         const std::string path = (dir_ / "run.sh").string();
         const std::string text = script + "\nexec sleep 30\n";
-        testdisk::writeFile(path, std::vector<uint8_t>(text.begin(), text.end()));
+        mkdisk::writeFile(path, std::vector<uint8_t>(text.begin(), text.end()));
         tmux_->run({"new-session", "-d", "-s", "run", "-x", std::to_string(columns), "-y", std::to_string(rows), "-c",
                     dir_.path().string(), "sh " + quoted(path)});
     }
@@ -200,7 +200,7 @@ TEST_F(RealTerminal, aTerminatingSignalGivesTheTerminalBack)
 {
     // A shell of its own writes its number and becomes the program.
     const std::string program = "echo $$ > pid\nexec " + trovalix() + "\n";
-    testdisk::writeFile((dir_ / "program.sh").string(), std::vector<uint8_t>(program.begin(), program.end()));
+    mkdisk::writeFile((dir_ / "program.sh").string(), std::vector<uint8_t>(program.begin(), program.end()));
     start("printf 'before the run\\n'\nsh program.sh\necho ended");
     ASSERT_TRUE(tmux_->waitFor([](const auto& rows) { return showsText(rows, "╡ Trovalix ╞"); }));
     const std::vector<uint8_t> pidText = testing_support::readHostFile(dir_ / "pid");

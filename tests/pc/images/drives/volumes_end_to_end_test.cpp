@@ -12,17 +12,18 @@
 #include <vector>
 
 #include "coco_disk_builder.h"
-#include "dmk_writer.h"
-#include "hdb_writer.h"
-#include "jvc_writer.h"
+#include "pc/images/formats/dmk_writer.h"
+#include "pc/images/formats/hdb_writer.h"
+#include "pc/images/formats/jvc_writer.h"
+#include "pc/images/formats/vdk_writer.h"
+#include "sparse_hdb.h"
 #include "support/expected_output.h"
 #include "support/run_binary.h"
-#include "vdk_writer.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using testdisk::DiskSides;
+using pc::DiskSides;
 using testing_support::BinaryRun;
 
 Bytes noise(size_t count, uint32_t seed)
@@ -45,13 +46,13 @@ Bytes volumeText(const std::string& tag)
 // Three granules, the last two beyond granule 67 where the disk has them.
 std::vector<int> longGranules(int tracks) { return tracks == 40 ? std::vector{67, 68, 69} : std::vector{67, 156, 157}; }
 
-Bytes longData(const std::string& tag) { return noise(3 * testdisk::granuleSize - 100, static_cast<uint32_t>(tag[0])); }
+Bytes longData(const std::string& tag) { return noise(3 * mkdisk::granuleSize - 100, static_cast<uint32_t>(tag[0])); }
 
 // A disk whose VOLUME.TXT names it, and with more than 35 tracks a
 // LONG.DAT that uses its last granules.
-testdisk::CocoDiskBuilder volumeBuilder(const std::string& tag, int tracks = 35)
+mkdisk::CocoDiskBuilder volumeBuilder(const std::string& tag, int tracks = 35)
 {
-    testdisk::CocoDiskBuilder disk(tracks);
+    mkdisk::CocoDiskBuilder disk(tracks);
     disk.addFile("VOLUME", "TXT", volumeText(tag));
     if (tracks > 35) disk.addFile("LONG", "DAT", longData(tag), longGranules(tracks));
     return disk;
@@ -59,7 +60,7 @@ testdisk::CocoDiskBuilder volumeBuilder(const std::string& tag, int tracks = 35)
 
 Bytes volume(const std::string& tag, int tracks = 35) { return volumeBuilder(tag, tracks).sectors(); }
 
-Bytes jvc(const DiskSides& sides, Bytes header) { return testdisk::writeJvc(sides, {std::move(header), {}}); }
+Bytes jvc(const DiskSides& sides, Bytes header) { return pc::writeJvc(sides, {std::move(header), {}}); }
 
 // Two sides of 35 tracks with no header: 322,560 bytes, as two HDB-DOS drives are.
 Bytes headerlessTwoSides(const Bytes& side0, const Bytes& side1)
@@ -70,11 +71,11 @@ Bytes headerlessTwoSides(const Bytes& side0, const Bytes& side1)
 }
 
 // Sectors 2 to 11 of track 17 of an empty disk: a granule table and a directory.
-void copyEmptyDirectory(testdisk::CocoDiskBuilder& disk, int track)
+void copyEmptyDirectory(mkdisk::CocoDiskBuilder& disk, int track)
 {
-    testdisk::CocoDiskBuilder empty;
+    mkdisk::CocoDiskBuilder empty;
     for (int sector = 2; sector <= 11; ++sector) {
-        std::copy_n(empty.sector(17, sector), testdisk::sectorSize, disk.sector(track, sector));
+        std::copy_n(empty.sector(17, sector), mkdisk::sectorSize, disk.sector(track, sector));
     }
 }
 
@@ -83,12 +84,12 @@ void copyEmptyDirectory(testdisk::CocoDiskBuilder& disk, int track)
 // drive 1's track 0. Content cannot tell the two geometries apart.
 Bytes eitherGeometry()
 {
-    testdisk::CocoDiskBuilder drive0 = volumeBuilder("A");
-    testdisk::CocoDiskBuilder drive1;
+    mkdisk::CocoDiskBuilder drive0 = volumeBuilder("A");
+    mkdisk::CocoDiskBuilder drive1;
     drive1.addFile("VOLUME", "TXT", volumeText("B"), {10});
     copyEmptyDirectory(drive0, 34);
     copyEmptyDirectory(drive1, 0);
-    return testdisk::writeHdb({drive0.sectors(), drive1.sectors()});
+    return pc::writeHdb({drive0.sectors(), drive1.sectors()});
 }
 
 struct GeometryCase {
@@ -110,7 +111,7 @@ protected:
         path_ = (dir_ / "images").string();
         std::filesystem::create_directory(path_);
         path_ += "/" + fileName;
-        testdisk::writeFile(path_, image);
+        mkdisk::writeFile(path_, image);
         std::vector<std::string> args{"--drive-a=" + path_};
         args.insert(args.end(), settings.begin(), settings.end());
         args.insert(args.end(), {"-q", "A:", "C:"});
@@ -180,20 +181,19 @@ INSTANTIATE_TEST_SUITE_P(
                      "B",
                      80,
                      ""},
-        GeometryCase{
-            "dmkBackSideHeadOneIds",
-            "coco.dmk",
-            [] {
-                return testdisk::writeDmk({volume("A"), volume("B")}, {testdisk::DmkDensity::doubleDensity, 4, {}});
-            },
-            {"--volume-a=1"},
-            "B",
-            35,
-            ""},
+        GeometryCase{"dmkBackSideHeadOneIds",
+                     "coco.dmk",
+                     [] {
+                         return pc::writeDmk({volume("A"), volume("B")}, {pc::DmkDensity::doubleDensity, 4, {}});
+                     },
+                     {"--volume-a=1"},
+                     "B",
+                     35,
+                     ""},
         GeometryCase{"vdk40BackSide",
                      "coco.vdk",
                      [] {
-                         return testdisk::writeVdk({volume("A", 40), volume("B", 40)});
+                         return pc::writeVdk({volume("A", 40), volume("B", 40)});
                      },
                      {"--volume-a=1"},
                      "B",
@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
         GeometryCase{"hdbDrive0",
                      "disk.vhd",
                      [] {
-                         return testdisk::writeHdb({volume("A"), volume("B"), volume("C")});
+                         return pc::writeHdb({volume("A"), volume("B"), volume("C")});
                      },
                      {},
                      "A",
@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
         GeometryCase{"hdbDrive2",
                      "disk.vhd",
                      [] {
-                         return testdisk::writeHdb({volume("A"), volume("B"), volume("C")});
+                         return pc::writeHdb({volume("A"), volume("B"), volume("C")});
                      },
                      {"--volume-a=2"},
                      "C",
@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
         GeometryCase{"hdbKnownByContent",
                      "disk.dsk",
                      [] {
-                         return testdisk::writeHdb({volume("A"), volume("B"), volume("C")});
+                         return pc::writeHdb({volume("A"), volume("B"), volume("C")});
                      },
                      {"--volume-a=1"},
                      "B",
@@ -229,23 +229,18 @@ INSTANTIATE_TEST_SUITE_P(
         GeometryCase{"hdbAfterPartition",
                      "disk.hdd",
                      [] {
-                         return testdisk::writeHdb({volume("A"), volume("B")}, {100});
+                         return pc::writeHdb({volume("A"), volume("B")}, {100});
                      },
                      {"--volume-a=1"},
                      "B",
                      35,
                      ""},
-        GeometryCase{"hdbOneDriveAfterPartition",
-                     "disk.img",
-                     [] { return testdisk::writeHdb({volume("A")}, {7}); },
-                     {},
-                     "A",
-                     35,
-                     ""},
+        GeometryCase{
+            "hdbOneDriveAfterPartition", "disk.img", [] { return pc::writeHdb({volume("A")}, {7}); }, {}, "A", 35, ""},
         GeometryCase{"twoDrivesByContent",
                      "disk.dsk",
                      [] {
-                         return testdisk::writeHdb({volume("A"), volume("B")});
+                         return pc::writeHdb({volume("A"), volume("B")});
                      },
                      {"--volume-a=1"},
                      "B",
@@ -286,7 +281,7 @@ TEST_F(VolumeRuns, aTieWithoutAHardDiskExtensionIsReadAsTwoSidesAndSaysSo)
 TEST_F(VolumeRuns, theLastOfTwoHundredFiftySixDrivesAfterALargePartition)
 {
     path_ = (dir_ / "large.vhd").string();
-    testdisk::writeSparseHdb(path_, 256, {{0, volume("A")}, {255, volume("Z")}}, {0x5A000});
+    mkdisk::writeSparseHdb(path_, 256, {{0, volume("A")}, {255, volume("Z")}}, {0x5A000});
     for (const auto& [setting, tag] : std::map<std::string, std::string>{{"0", "A"}, {"255", "Z"}}) {
         const BinaryRun r = testing_support::runTrovalix(
             {"--drive-a=" + path_, "--volume-a=" + setting, "-q", "A:", "C:"}, dir_.path());
@@ -300,7 +295,7 @@ TEST_F(VolumeRuns, theLastOfTwoHundredFiftySixDrivesAfterALargePartition)
 TEST_F(VolumeRuns, theHdbOffsetByHand)
 {
     Bytes image(50 * 256, 0x00);
-    const Bytes drives = testdisk::writeHdb({volume("A"), volume("B"), volume("C")});
+    const Bytes drives = pc::writeHdb({volume("A"), volume("B"), volume("C")});
     image.insert(image.end(), drives.begin(), drives.end());
     const BinaryRun found = run(image, "disk.vhd", {"--volume-a=2"});
     EXPECT_EQ(found.status, 3);
@@ -339,13 +334,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusalCase{"driveBeyondTheImage",
                                   "disk.vhd",
                                   [] {
-                                      return testdisk::writeHdb({volume("A"), volume("B")});
+                                      return pc::writeHdb({volume("A"), volume("B")});
                                   },
                                   {"--volume-a=3"},
                                   "volume 3 asked for, but the image holds 2 HDB-DOS drives after sector 0"},
                       RefusalCase{"driveBeyondAPartition",
                                   "disk.vhd",
-                                  [] { return testdisk::writeHdb({volume("A")}, {64}); },
+                                  [] { return pc::writeHdb({volume("A")}, {64}); },
                                   {"--volume-a=1"},
                                   "volume 1 asked for, but the image holds 1 HDB-DOS drive after sector 64"},
                       RefusalCase{"backSideOfOneSide",
@@ -362,12 +357,12 @@ INSTANTIATE_TEST_SUITE_P(
                                   "volume 2 asked for, but a floppy image holds at most volumes 0 and 1, one a side"},
                       RefusalCase{"offsetPastTheEnd",
                                   "disk.vhd",
-                                  [] { return testdisk::writeHdb({volume("A")}); },
+                                  [] { return pc::writeHdb({volume("A")}); },
                                   {"--hdb-offset-a=630"},
                                   "HDB-DOS drives cannot start at sector 630: the image has 630 sectors"},
                       RefusalCase{"offsetLeavingNoWholeDrive",
                                   "disk.vhd",
-                                  [] { return testdisk::writeHdb({volume("A")}); },
+                                  [] { return pc::writeHdb({volume("A")}); },
                                   {"--hdb-offset-a=1"},
                                   "volume 0 asked for, but the image holds 0 HDB-DOS drives after sector 1"},
                       RefusalCase{
@@ -393,8 +388,8 @@ TEST_F(VolumeRuns, aChainValueBeyondTheDisksGranulesIsADamagedEntry)
         uint8_t value;  // what the table gives after the file's second granule
     } cases[] = {{35, 0x44}, {35, 0x84}, {40, 78}, {40, 0xCA}, {80, 158}};
     for (const auto& c : cases) {
-        testdisk::CocoDiskBuilder disk = volumeBuilder("A", c.tracks);
-        disk.addFile("CUT", "BIN", noise(2 * testdisk::granuleSize, 3), {60, 61});
+        mkdisk::CocoDiskBuilder disk = volumeBuilder("A", c.tracks);
+        disk.addFile("CUT", "BIN", noise(2 * mkdisk::granuleSize, 3), {60, 61});
         disk.setGranuleTableByte(61, c.value);
         const BinaryRun r = run(disk.sectors(), "coco.dsk", {});
         const std::string label = std::to_string(c.tracks) + " tracks, value " + std::to_string(c.value);

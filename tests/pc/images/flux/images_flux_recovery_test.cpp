@@ -11,16 +11,16 @@
 #include "pc/images/flux/cell_decoder.h"
 #include "pc/images/flux/flux_pll.h"
 #include "pc/images/flux/flux_track.h"
+#include "pc/images/flux/track_cells.h"
+#include "pc/images/formats/scp_writer.h"
 #include "pc/images/model/crc.h"
-#include "scp_writer.h"
 #include "support/run_binary.h"
-#include "track_cells.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using testdisk::DiskSides;
-using testdisk::SectorFault;
+using pc::DiskSides;
+using pc::SectorFault;
 
 constexpr int directoryTrack = 17;
 
@@ -37,7 +37,7 @@ int goodSectors(const pc::Track& track, const DiskSides& sides, int cylinder)
     int good = 0;
     for (const pc::Sector& s : track.sectors) {
         if (s.readStatus != pc::sector_status::good) continue;
-        const uint8_t* data = testdisk::sectorData(sides, cylinder, 0, s.id);
+        const uint8_t* data = pc::sectorData(sides, cylinder, 0, s.id);
         EXPECT_EQ(s.data, Bytes(data, data + 256)) << "sector " << int{s.id} << " is good but wrong";
         ++good;
     }
@@ -60,7 +60,7 @@ TEST_P(ClockFollowsTheSpeed, readsEverySectorOfADriftingTrack)
 {
     const Drift& d = GetParam();
     const DiskSides sides = patternDisk();
-    const Bytes cells = testdisk::trackCells(sides, directoryTrack, 0, {false, 4, {}});
+    const Bytes cells = pc::trackCells(sides, directoryTrack, 0, {false, 4, {}});
     pc::CellDecoder decoder(pc::CellEncoding::mfm);
     pc::FluxPll pll(2000);
     double sinceLast = 0;
@@ -188,9 +188,9 @@ int goodWithTheDrivesClock(const std::vector<pc::FluxRevolution>& revolutions, c
 }
 
 // A drive with much timing noise, two revolutions.
-testdisk::ScpOptions worn(std::vector<testdisk::SectorDamage> damage = {})
+pc::ScpOptions worn(std::vector<pc::SectorDamage> damage = {})
 {
-    testdisk::ScpOptions options;
+    pc::ScpOptions options;
     options.tracks = {false, 4, std::move(damage)};
     options.revolutions = 2;
     options.noiseNs = 230;
@@ -202,7 +202,7 @@ testdisk::ScpOptions worn(std::vector<testdisk::SectorDamage> damage = {})
 TEST(FluxTrack, recoversEverySectorTheDrivesClockLoses)
 {
     const DiskSides sides = patternDisk();
-    const Bytes scp = testdisk::writeScp(sides, worn());
+    const Bytes scp = pc::writeScp(sides, worn());
     const std::vector<pc::FluxRevolution> revolutions = revolutionsOf(scp, directoryTrack);
     ASSERT_LT(goodWithTheDrivesClock(revolutions, sides, directoryTrack), 18)
         << "the noise must beat the drive's clock";
@@ -212,7 +212,7 @@ TEST(FluxTrack, recoversEverySectorTheDrivesClockLoses)
 TEST(FluxTrack, aSectorWhoseCrcNeverChecksStaysACrcError)
 {
     const DiskSides sides = patternDisk();
-    const Bytes scp = testdisk::writeScp(sides, worn({{directoryTrack, 0, 3, SectorFault::badDataCrc}}));
+    const Bytes scp = pc::writeScp(sides, worn({{directoryTrack, 0, 3, SectorFault::badDataCrc}}));
     const pc::Track track = pc::decodeFluxTrack(revolutionsOf(scp, directoryTrack));
     EXPECT_EQ(goodSectors(track, sides, directoryTrack), 17);
     int damaged = 0;
@@ -225,7 +225,7 @@ TEST(FluxTrack, aSectorWhoseCrcNeverChecksStaysACrcError)
 // The directory track of a worn capture: the run copies every file.
 TEST(FluxTrackEndToEnd, theDirectoryOfAWornCaptureIsReadBeforeAnyError)
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     std::vector<Bytes> contents;
     for (int i = 0; i < 6; ++i) {
         Bytes data(700 + 300 * static_cast<size_t>(i));
@@ -234,11 +234,11 @@ TEST(FluxTrackEndToEnd, theDirectoryOfAWornCaptureIsReadBeforeAnyError)
         contents.push_back(data);
     }
     const DiskSides sides{disk.sectors()};
-    const Bytes scp = testdisk::writeScp(sides, worn());
+    const Bytes scp = pc::writeScp(sides, worn());
     ASSERT_LT(goodWithTheDrivesClock(revolutionsOf(scp, directoryTrack), sides, directoryTrack), 18);
 
     testing_support::TempDir dir;
-    testdisk::writeFile((dir / "worn.scp").string(), scp);
+    mkdisk::writeFile((dir / "worn.scp").string(), scp);
     const testing_support::BinaryRun run = testing_support::runTrovalix(
         {"--drive-a=" + (dir / "worn.scp").string(), "--files=exact", "-q", "A:", "C:"}, dir.path());
     EXPECT_EQ(run.status, 0) << run.err;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "coco_disk_builder.h"
-#include "dmk_writer.h"
+#include "pc/images/formats/dmk_writer.h"
 #include "pc/images/model/crc.h"
 #include "support/run_binary.h"
 
@@ -117,10 +117,10 @@ Bytes crowdedScp(size_t ids, size_t flux)
 // A DMK image whose first track points 64 times at its first ID field.
 Bytes overlappingDmk()
 {
-    Bytes image = testdisk::writeDmk({testdisk::CocoDiskBuilder().sectors()});
+    Bytes image = pc::writeDmk({mkdisk::CocoDiskBuilder().sectors()});
     for (size_t i = 1; i < 64; ++i) {
-        image[testdisk::dmkHeaderBytes + 2 * i] = image[testdisk::dmkHeaderBytes];
-        image[testdisk::dmkHeaderBytes + 2 * i + 1] = image[testdisk::dmkHeaderBytes + 1];
+        image[pc::dmkHeaderBytes + 2 * i] = image[pc::dmkHeaderBytes];
+        image[pc::dmkHeaderBytes + 2 * i + 1] = image[pc::dmkHeaderBytes + 1];
     }
     return image;
 }
@@ -141,7 +141,7 @@ TEST_P(CraftedImage, isAStartUpErrorReachedWithLittleMemory)
     const CraftedCase& c = GetParam();
     testing_support::TempDir dir;
     const std::string path = (dir / c.fileName).string();
-    testdisk::writeFile(path, c.image());
+    mkdisk::writeFile(path, c.image());
     const testing_support::BinaryRun run = testing_support::runTrovalix({"--drive-a=" + path, "A:", "C:"}, dir.path());
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.err, "trovalix: " + path + ": " + c.problem + "\n");

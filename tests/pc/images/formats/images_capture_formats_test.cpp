@@ -8,21 +8,21 @@
 #include <vector>
 
 #include "coco_disk_builder.h"
-#include "dmk_writer.h"
-#include "hfe_writer.h"
-#include "imd_writer.h"
-#include "jvc_writer.h"
-#include "mfi_writer.h"
+#include "pc/images/formats/dmk_writer.h"
+#include "pc/images/formats/hfe_writer.h"
 #include "pc/images/formats/image_format.h"
-#include "scp_writer.h"
-#include "vdk_writer.h"
+#include "pc/images/formats/imd_writer.h"
+#include "pc/images/formats/jvc_writer.h"
+#include "pc/images/formats/mfi_writer.h"
+#include "pc/images/formats/scp_writer.h"
+#include "pc/images/formats/vdk_writer.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using testdisk::DiskSides;
-using testdisk::SectorDamage;
-using testdisk::SectorFault;
+using pc::DiskSides;
+using pc::SectorDamage;
+using pc::SectorFault;
 
 // Every sector's bytes differ from every other's, so a sector read from the
 // wrong place shows.
@@ -72,7 +72,7 @@ const pc::Sector* findSector(const pc::FloppyDisk& disk, int cylinder, int head,
 // The disk holds exactly the sides' sectors, with their IDs, all readable.
 void expectHolds(const pc::FloppyDisk& disk, const DiskSides& sides, bool fm)
 {
-    const int tracks = testdisk::trackCount(sides);
+    const int tracks = pc::trackCount(sides);
     ASSERT_EQ(disk.cylinders(), tracks);
     ASSERT_EQ(disk.heads(), static_cast<int>(sides.size()));
     for (int cylinder = 0; cylinder < tracks; ++cylinder) {
@@ -88,21 +88,21 @@ void expectHolds(const pc::FloppyDisk& disk, const DiskSides& sides, bool fm)
                 EXPECT_EQ(s->sizeCode, 1);
                 ASSERT_EQ(s->readStatus, 0) << cylinder << "/" << head << "/" << id;
                 EXPECT_EQ(s->singleDensity, fm);
-                const uint8_t* data = testdisk::sectorData(sides, cylinder, head, id);
+                const uint8_t* data = pc::sectorData(sides, cylinder, head, id);
                 ASSERT_EQ(s->data, Bytes(data, data + 256)) << cylinder << "/" << head << "/" << id;
             }
         }
     }
 }
 
-testdisk::TrackCellOptions cells(bool fm, int interleave = 1, std::vector<SectorDamage> damage = {})
+pc::TrackCellOptions cells(bool fm, int interleave = 1, std::vector<SectorDamage> damage = {})
 {
     return {fm, interleave, std::move(damage)};
 }
 
-testdisk::ScpOptions scp(bool fm, int revolutions = 2, double noiseNs = 0, double drift = 0)
+pc::ScpOptions scp(bool fm, int revolutions = 2, double noiseNs = 0, double drift = 0)
 {
-    testdisk::ScpOptions options;
+    pc::ScpOptions options;
     options.tracks = cells(fm, 4);
     options.revolutions = revolutions;
     options.noiseNs = noiseNs;
@@ -114,7 +114,7 @@ testdisk::ScpOptions scp(bool fm, int revolutions = 2, double noiseNs = 0, doubl
 // Two sides with no header: a JVC image without its two header bytes.
 Bytes headerless(const DiskSides& sides)
 {
-    Bytes image = testdisk::writeJvc(sides, {{18, 2}, {}});
+    Bytes image = pc::writeJvc(sides, {{18, 2}, {}});
     return Bytes(image.begin() + 2, image.end());
 }
 
@@ -141,88 +141,84 @@ TEST_P(RoundTrips, giveEverySectorInItsPlace)
 INSTANTIATE_TEST_SUITE_P(
     , RoundTrips,
     ::testing::Values(
-        RoundTrip{"imd", 1, 35, false, [](const DiskSides& s) { return testdisk::writeImd(s); }, "d.imd"},
+        RoundTrip{"imd", 1, 35, false, [](const DiskSides& s) { return pc::writeImd(s); }, "d.imd"},
         RoundTrip{"imdInterleavedWithMapsUncompressed", 1, 35, false,
                   [](const DiskSides& s) {
-                      return testdisk::writeImd(s, {false, 4, false, true, {}});
+                      return pc::writeImd(s, {false, 4, false, true, {}});
                   },
                   "d.dsk"},
         RoundTrip{"imdFm", 1, 35, true,
                   [](const DiskSides& s) {
-                      return testdisk::writeImd(s, {true, 2, true, false, {}});
+                      return pc::writeImd(s, {true, 2, true, false, {}});
                   },
                   "d.imd"},
-        RoundTrip{"imdTwoSides80Tracks", 2, 80, false, [](const DiskSides& s) { return testdisk::writeImd(s); },
-                  "d.imd"},
+        RoundTrip{"imdTwoSides80Tracks", 2, 80, false, [](const DiskSides& s) { return pc::writeImd(s); }, "d.imd"},
         RoundTrip{"hfeV1", 1, 35, false,
                   [](const DiskSides& s) {
-                      return testdisk::writeHfe(s, {1, cells(false, 4)});
+                      return pc::writeHfe(s, {1, cells(false, 4)});
                   },
                   "d.hfe"},
         RoundTrip{"hfeV1Fm", 1, 35, true,
                   [](const DiskSides& s) {
-                      return testdisk::writeHfe(s, {1, cells(true)});
+                      return pc::writeHfe(s, {1, cells(true)});
                   },
                   "d.hfe"},
         RoundTrip{"hfeV3", 1, 35, false,
                   [](const DiskSides& s) {
-                      return testdisk::writeHfe(s, {3, cells(false, 4)});
+                      return pc::writeHfe(s, {3, cells(false, 4)});
                   },
                   "d"},
         RoundTrip{"hfeV3Fm", 1, 35, true,
                   [](const DiskSides& s) {
-                      return testdisk::writeHfe(s, {3, cells(true, 3)});
+                      return pc::writeHfe(s, {3, cells(true, 3)});
                   },
                   "d.hfe"},
         RoundTrip{"hfeTwoSides40Tracks", 2, 40, false,
                   [](const DiskSides& s) {
-                      return testdisk::writeHfe(s, {1, cells(false)});
+                      return pc::writeHfe(s, {1, cells(false)});
                   },
                   "d.hfe"},
-        RoundTrip{"scp", 1, 35, false, [](const DiskSides& s) { return testdisk::writeScp(s, scp(false)); }, "d.scp"},
-        RoundTrip{"scpFm", 1, 35, true, [](const DiskSides& s) { return testdisk::writeScp(s, scp(true)); }, "d.scp"},
+        RoundTrip{"scp", 1, 35, false, [](const DiskSides& s) { return pc::writeScp(s, scp(false)); }, "d.scp"},
+        RoundTrip{"scpFm", 1, 35, true, [](const DiskSides& s) { return pc::writeScp(s, scp(true)); }, "d.scp"},
         RoundTrip{"scpTwoSides40Tracks", 2, 40, false,
-                  [](const DiskSides& s) { return testdisk::writeScp(s, scp(false, 1)); }, "d.scp"},
+                  [](const DiskSides& s) { return pc::writeScp(s, scp(false, 1)); }, "d.scp"},
         RoundTrip{"scpNoisyDriftingOneRevolution", 1, 35, false,
-                  [](const DiskSides& s) { return testdisk::writeScp(s, scp(false, 1, 150, 0.005)); }, "d.scp"},
+                  [](const DiskSides& s) { return pc::writeScp(s, scp(false, 1, 150, 0.005)); }, "d.scp"},
         RoundTrip{"scpNoisyDriftingSlowerTwoSides", 2, 40, false,
-                  [](const DiskSides& s) { return testdisk::writeScp(s, scp(false, 1, 150, -0.005)); }, "d.scp"},
+                  [](const DiskSides& s) { return pc::writeScp(s, scp(false, 1, 150, -0.005)); }, "d.scp"},
         RoundTrip{"scpNoisyFm", 1, 35, true,
-                  [](const DiskSides& s) { return testdisk::writeScp(s, scp(true, 1, 150, 0.005)); }, "d.scp"},
-        RoundTrip{"mfi", 1, 35, false,
-                  [](const DiskSides& s) { return testdisk::writeMfi(s, {false, cells(false, 4)}); }, "d.mfi"},
+                  [](const DiskSides& s) { return pc::writeScp(s, scp(true, 1, 150, 0.005)); }, "d.scp"},
+        RoundTrip{"mfi", 1, 35, false, [](const DiskSides& s) { return pc::writeMfi(s, {false, cells(false, 4)}); },
+                  "d.mfi"},
         RoundTrip{"mfiOlderSignatureTwoSides40Tracks", 2, 40, false,
-                  [](const DiskSides& s) { return testdisk::writeMfi(s, {true, cells(false, 4)}); }, "d"},
+                  [](const DiskSides& s) { return pc::writeMfi(s, {true, cells(false, 4)}); }, "d"},
         RoundTrip{"jvcTwoSides80Tracks", 2, 80, false,
-                  [](const DiskSides& s) { return testdisk::writeJvc(s, {{18, 2}, {}}); }, "d.dsk"},
+                  [](const DiskSides& s) { return pc::writeJvc(s, {{18, 2}, {}}); }, "d.dsk"},
         RoundTrip{"raw40Tracks", 1, 40, false, [](const DiskSides& s) { return s[0]; }, "d.dsk"},
         RoundTrip{"rawTwoSides35Tracks", 2, 35, false, [](const DiskSides& s) { return headerless(s); }, "d.dsk"},
         RoundTrip{"rawTwoSides80Tracks", 2, 80, false, [](const DiskSides& s) { return headerless(s); }, "d.dsk"},
-        RoundTrip{"vdkTwoSides40Tracks", 2, 40, false, [](const DiskSides& s) { return testdisk::writeVdk(s); },
-                  "d.vdk"},
-        RoundTrip{"dmk80Tracks", 1, 80, false, [](const DiskSides& s) { return testdisk::writeDmk(s); }, "d.dmk"},
-        RoundTrip{
-            "dmkFm", 1, 35, true,
-            [](const DiskSides& s) { return testdisk::writeDmk(s, {testdisk::DmkDensity::singleDensity, 1, {}}); },
-            "d.dmk"}),
+        RoundTrip{"vdkTwoSides40Tracks", 2, 40, false, [](const DiskSides& s) { return pc::writeVdk(s); }, "d.vdk"},
+        RoundTrip{"dmk80Tracks", 1, 80, false, [](const DiskSides& s) { return pc::writeDmk(s); }, "d.dmk"},
+        RoundTrip{"dmkFm", 1, 35, true,
+                  [](const DiskSides& s) { return pc::writeDmk(s, {pc::DmkDensity::singleDensity, 1, {}}); }, "d.dmk"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScpImage, takesTheFirstGoodCopyOfEachSectorOverTheRevolutions)
 {
     const DiskSides sides = sidesOf(1, 35);
-    testdisk::ScpOptions options = scp(false, 3, 120, 0.003);
+    pc::ScpOptions options = scp(false, 3, 120, 0.003);
     options.firstRevolutionDamage = {{17, 0, 3, SectorFault::badDataCrc},
                                      {17, 0, 5, SectorFault::badIdCrc},
                                      {17, 0, 7, SectorFault::missing},
                                      {17, 0, 9, SectorFault::noDataMark}};
-    expectHolds(load(testdisk::writeScp(sides, options), "d.scp"), sides, false);
+    expectHolds(load(pc::writeScp(sides, options), "d.scp"), sides, false);
 }
 
 TEST(ScpImage, givesACrcErrorForASectorWithNoGoodCopy)
 {
-    testdisk::ScpOptions options = scp(false, 3);
+    pc::ScpOptions options = scp(false, 3);
     options.tracks.damage = {{17, 0, 3, SectorFault::badDataCrc}};
-    const pc::FloppyDisk disk = load(testdisk::writeScp(sidesOf(1, 35), options), "d.scp");
+    const pc::FloppyDisk disk = load(pc::writeScp(sidesOf(1, 35), options), "d.scp");
     ASSERT_NE(findSector(disk, 17, 0, 3), nullptr);
     ASSERT_NE(findSector(disk, 17, 0, 4), nullptr);
     EXPECT_EQ(findSector(disk, 17, 0, 3)->readStatus, 0x10);
@@ -241,11 +237,11 @@ class CaptureDamage : public ::testing::TestWithParam<std::tuple<DamageCase, con
 
 Bytes damagedImage(const std::string& format, const DiskSides& sides, const std::vector<SectorDamage>& damage)
 {
-    if (format == "imd") return testdisk::writeImd(sides, {false, 4, true, false, damage});
-    if (format == "hfe") return testdisk::writeHfe(sides, {3, cells(false, 4, damage)});
-    testdisk::ScpOptions options = scp(false, 2, 100, 0.002);
+    if (format == "imd") return pc::writeImd(sides, {false, 4, true, false, damage});
+    if (format == "hfe") return pc::writeHfe(sides, {3, cells(false, 4, damage)});
+    pc::ScpOptions options = scp(false, 2, 100, 0.002);
     options.tracks.damage = damage;
-    return testdisk::writeScp(sides, options);
+    return pc::writeScp(sides, options);
 }
 
 TEST_P(CaptureDamage, losesTheSectorNotTheDisk)
@@ -308,10 +304,10 @@ const DiskSides& small()
     return sides;
 }
 
-Bytes imd() { return testdisk::writeImd(small()); }
-Bytes hfe() { return testdisk::writeHfe(small()); }
-Bytes scpImage() { return testdisk::writeScp(small(), scp(false, 2)); }
-Bytes mfi() { return testdisk::writeMfi(small()); }
+Bytes imd() { return pc::writeImd(small()); }
+Bytes hfe() { return pc::writeHfe(small()); }
+Bytes scpImage() { return pc::writeScp(small(), scp(false, 2)); }
+Bytes mfi() { return pc::writeMfi(small()); }
 // Where the MFI track table gives track `index`'s offset, packed and unpacked sizes.
 size_t mfiEntry(size_t index) { return 32 + 16 * index; }
 // Where IMD's first track starts: after the comment's 1Ah.
@@ -428,7 +424,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HfeImage, aTrackCutShortLosesOnlyTheSectorsPastItsEnd)
 {
-    Bytes image = testdisk::writeHfe(small());
+    Bytes image = pc::writeHfe(small());
     // Cylinder 1 ends half way: both sides' halves of the track lose their second half.
     const size_t length = image[512 + 4 + 2] | (image[512 + 4 + 3] << 8);
     image[512 + 4 + 2] = static_cast<uint8_t>(length / 2);
@@ -443,7 +439,7 @@ TEST(HfeImage, aTrackCutShortLosesOnlyTheSectorsPastItsEnd)
     for (const pc::Sector& s : disk.track(1, 0)->sectors) {
         if (s.readStatus == 0) {
             ASSERT_TRUE(s.id >= 1 && s.id <= 18) << int{s.id};
-            const uint8_t* data = testdisk::sectorData(small(), 1, 0, s.id);
+            const uint8_t* data = pc::sectorData(small(), 1, 0, s.id);
             EXPECT_EQ(s.data, Bytes(data, data + 256));
         }
     }
@@ -451,7 +447,7 @@ TEST(HfeImage, aTrackCutShortLosesOnlyTheSectorsPastItsEnd)
 
 TEST(ScpImage, aRevolutionCutShortIsMadeGoodByTheNext)
 {
-    Bytes image = testdisk::writeScp(small(), scp(false, 2));
+    Bytes image = pc::writeScp(small(), scp(false, 2));
     const size_t track = get32(image, 16);
     put32(image, track + 4 + 4, get32(image, track + 4 + 4) / 3);
     expectHolds(load(image, "d.scp"), small(), false);

@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "coco_disk_builder.h"
-#include "dmk_writer.h"
-#include "jvc_writer.h"
+#include "pc/images/formats/dmk_writer.h"
 #include "pc/images/formats/image_format.h"
-#include "vdk_writer.h"
+#include "pc/images/formats/jvc_writer.h"
+#include "pc/images/formats/vdk_writer.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes rawDisk() { return testdisk::CocoDiskBuilder().sectors(); }
+Bytes rawDisk() { return mkdisk::CocoDiskBuilder().sectors(); }
 
 // A cut-off DMK header that is also a sound JVC header (255 sectors of 128
 // bytes, two sides): only the extension can tell them apart.
@@ -62,7 +62,7 @@ TEST_P(Detection, picksTheFormat)
     }
 }
 
-const testdisk::DiskSides oneSide() { return {rawDisk()}; }
+const pc::DiskSides oneSide() { return {rawDisk()}; }
 
 INSTANTIATE_TEST_SUITE_P(
     , Detection,
@@ -70,27 +70,27 @@ INSTANTIATE_TEST_SUITE_P(
                       DetectionCase{"rawDumpWithoutExtension", rawDisk, "disk", "jvc"},
                       DetectionCase{"jvcHeaderUnderAnyName",
                                     [] {
-                                        return testdisk::writeJvc(oneSide(), {{18, 1, 1, 1}, {}});
+                                        return pc::writeJvc(oneSide(), {{18, 1, 1, 1}, {}});
                                     },
                                     "disk.img", "jvc"},
-                      DetectionCase{"vdk", [] { return testdisk::writeVdk(oneSide()); }, "disk.vdk", "vdk"},
-                      DetectionCase{"vdkNamedDsk", [] { return testdisk::writeVdk(oneSide()); }, "disk.dsk", "vdk"},
+                      DetectionCase{"vdk", [] { return pc::writeVdk(oneSide()); }, "disk.vdk", "vdk"},
+                      DetectionCase{"vdkNamedDsk", [] { return pc::writeVdk(oneSide()); }, "disk.dsk", "vdk"},
                       DetectionCase{"vdkCutShort",
                                     [] {
                                         return Bytes{'d', 'k', 12, 0, 0x10};
                                     },
                                     "x", "vdk"},
-                      DetectionCase{"dmk", [] { return testdisk::writeDmk(oneSide()); }, "disk.dmk", "dmk"},
-                      DetectionCase{"dmkNamedDsk", [] { return testdisk::writeDmk(oneSide()); }, "disk.dsk", "dmk"},
+                      DetectionCase{"dmk", [] { return pc::writeDmk(oneSide()); }, "disk.dmk", "dmk"},
+                      DetectionCase{"dmkNamedDsk", [] { return pc::writeDmk(oneSide()); }, "disk.dsk", "dmk"},
                       DetectionCase{"dmkCutShort",
                                     [] {
-                                        Bytes image = testdisk::writeDmk(oneSide());
+                                        Bytes image = pc::writeDmk(oneSide());
                                         image.resize(image.size() / 2);
                                         return image;
                                     },
                                     "disk.dsk", "dmk"},
-                      DetectionCase{"dmkOfARealDrive", [] { return withDriveMark(testdisk::writeDmk(oneSide())); },
-                                    "disk", "dmk"},
+                      DetectionCase{"dmkOfARealDrive", [] { return withDriveMark(pc::writeDmk(oneSide())); }, "disk",
+                                    "dmk"},
                       DetectionCase{"tieGoesToTheExtensionDmk", dmkOrJvc, "disk.DMK", "dmk"},
                       DetectionCase{"tieGoesToTheExtensionJvc", dmkOrJvc, "disk.dsk", "jvc"},
                       DetectionCase{"tieWithoutExtensionGoesToTheFirstFormat", dmkOrJvc, "dir.dmk/disk", "jvc"},

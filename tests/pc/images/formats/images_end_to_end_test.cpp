@@ -10,26 +10,26 @@
 
 #include "coco_disk_builder.h"
 #include "disk/sector_read.h"
-#include "dmk_writer.h"
-#include "hfe_writer.h"
-#include "imd_writer.h"
-#include "jvc_writer.h"
-#include "mfi_writer.h"
+#include "pc/images/formats/dmk_writer.h"
+#include "pc/images/formats/hfe_writer.h"
 #include "pc/images/formats/image_format.h"
-#include "scp_writer.h"
+#include "pc/images/formats/imd_writer.h"
+#include "pc/images/formats/jvc_writer.h"
+#include "pc/images/formats/mfi_writer.h"
+#include "pc/images/formats/scp_writer.h"
+#include "pc/images/formats/vdk_writer.h"
 #include "support/expected_output.h"
 #include "support/run_binary.h"
 #include "support/test_machine.h"
-#include "vdk_writer.h"
 
 namespace {
 
 using testing_support::asDosText;
 using Bytes = std::vector<uint8_t>;
-using testdisk::DiskSides;
-using testdisk::DmkDensity;
-using testdisk::SectorDamage;
-using testdisk::SectorFault;
+using pc::DiskSides;
+using pc::DmkDensity;
+using pc::SectorDamage;
+using pc::SectorFault;
 using testing_support::BinaryRun;
 
 struct CocoFile {
@@ -75,7 +75,7 @@ constexpr size_t gameFile = 2;
 
 Bytes cocoSide()
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     for (const CocoFile& f : cocoFiles()) disk.addFile(f.name, f.extension, f.data, f.granules);
     return disk.sectors();
 }
@@ -84,7 +84,7 @@ Bytes cocoSide()
 // wrong side shows in the listing.
 Bytes otherSide()
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("SIDE", "ONE", text("wrong side\n"));
     return disk.sectors();
 }
@@ -114,7 +114,7 @@ protected:
     {
         std::filesystem::create_directory(dir_ / "images");
         imagePath_ = (dir_ / "images" / fileName).string();
-        testdisk::writeFile(imagePath_, image);
+        mkdisk::writeFile(imagePath_, image);
         return testing_support::runTrovalix({"--drive-a=" + imagePath_, "-q", "A:", "C:"}, dir_.path());
     }
 
@@ -161,20 +161,20 @@ TEST_P(SameFilesFromEveryFormat, extractedByteForByte)
     for (const CocoFile& f : cocoFiles()) expectExtracted(f);
 }
 
-testdisk::JvcOptions jvcHeader(Bytes header) { return {std::move(header), {}}; }
+pc::JvcOptions jvcHeader(Bytes header) { return {std::move(header), {}}; }
 
-testdisk::DmkOptions dmkLayout(DmkDensity density, int interleave)
+pc::DmkOptions dmkLayout(DmkDensity density, int interleave)
 {
-    testdisk::DmkOptions options;
+    pc::DmkOptions options;
     options.density = density;
     options.interleave = interleave;
     return options;
 }
 
 // A drive's timing noise and speed drift, from a fixed seed.
-testdisk::ScpOptions noisyScp()
+pc::ScpOptions noisyScp()
 {
-    testdisk::ScpOptions options;
+    pc::ScpOptions options;
     options.tracks = {false, 4, {}};
     options.revolutions = 2;
     options.noiseNs = 150;
@@ -184,12 +184,12 @@ testdisk::ScpOptions noisyScp()
 }
 
 // Both sides of a 40-track disk.
-DiskSides sidesOfForty() { return {testdisk::withTracks(cocoSide(), 40), testdisk::withTracks(otherSide(), 40)}; }
+DiskSides sidesOfForty() { return {mkdisk::withTracks(cocoSide(), 40), mkdisk::withTracks(otherSide(), 40)}; }
 
 // Two sides with no header: a JVC image without its two header bytes.
 Bytes headerless(const DiskSides& sides)
 {
-    const Bytes image = testdisk::writeJvc(sides, jvcHeader({18, 2}));
+    const Bytes image = pc::writeJvc(sides, jvcHeader({18, 2}));
     return Bytes(image.begin() + 2, image.end());
 }
 
@@ -197,74 +197,74 @@ INSTANTIATE_TEST_SUITE_P(
     , SameFilesFromEveryFormat,
     ::testing::Values(
         FormatCase{"raw", "coco.dsk", [] { return oneSide()[0]; }},
-        FormatCase{"jvcHeader1", "coco.dsk", [] { return testdisk::writeJvc(oneSide(), jvcHeader({18})); }},
+        FormatCase{"jvcHeader1", "coco.dsk", [] { return pc::writeJvc(oneSide(), jvcHeader({18})); }},
         FormatCase{"jvcHeader2", "coco.dsk",
                    [] {
-                       return testdisk::writeJvc(oneSide(), jvcHeader({18, 1}));
+                       return pc::writeJvc(oneSide(), jvcHeader({18, 1}));
                    }},
         FormatCase{"jvcHeader3", "coco.dsk",
                    [] {
-                       return testdisk::writeJvc(oneSide(), jvcHeader({18, 1, 1}));
+                       return pc::writeJvc(oneSide(), jvcHeader({18, 1, 1}));
                    }},
         FormatCase{"jvcHeader4", "coco.dsk",
                    [] {
-                       return testdisk::writeJvc(oneSide(), jvcHeader({18, 1, 1, 1}));
+                       return pc::writeJvc(oneSide(), jvcHeader({18, 1, 1, 1}));
                    }},
         FormatCase{"jvcHeader5", "coco.dsk",
                    [] {
-                       return testdisk::writeJvc(oneSide(), jvcHeader({18, 1, 1, 1, 0}));
+                       return pc::writeJvc(oneSide(), jvcHeader({18, 1, 1, 1, 0}));
                    }},
         FormatCase{"jvcAttributeBytes", "coco.dsk",
                    [] {
-                       return testdisk::writeJvc(oneSide(), jvcHeader({18, 1, 1, 1, 1}));
+                       return pc::writeJvc(oneSide(), jvcHeader({18, 1, 1, 1, 1}));
                    }},
         FormatCase{"vdk", "coco.vdk",
                    [] {
-                       return testdisk::writeVdk(oneSide(), {"COCO", 0});
+                       return pc::writeVdk(oneSide(), {"COCO", 0});
                    }},
         FormatCase{"dmkDoubleDensityInterleaved", "coco.dmk",
-                   [] { return testdisk::writeDmk(oneSide(), dmkLayout(DmkDensity::doubleDensity, 4)); }},
+                   [] { return pc::writeDmk(oneSide(), dmkLayout(DmkDensity::doubleDensity, 4)); }},
         FormatCase{"dmkSingleDensity", "coco.dmk",
-                   [] { return testdisk::writeDmk(oneSide(), dmkLayout(DmkDensity::singleDensity, 2)); }},
+                   [] { return pc::writeDmk(oneSide(), dmkLayout(DmkDensity::singleDensity, 2)); }},
         FormatCase{"dmkSingleDensityDoubledBytes", "coco.dmk",
-                   [] { return testdisk::writeDmk(oneSide(), dmkLayout(DmkDensity::singleDensityDoubledBytes, 1)); }},
+                   [] { return pc::writeDmk(oneSide(), dmkLayout(DmkDensity::singleDensityDoubledBytes, 1)); }},
         FormatCase{"jvcDoubleSided", "coco.dsk",
                    [] {
-                       return testdisk::writeJvc(twoSides(), jvcHeader({18, 2}));
+                       return pc::writeJvc(twoSides(), jvcHeader({18, 2}));
                    }},
-        FormatCase{"vdkDoubleSided", "coco.vdk", [] { return testdisk::writeVdk(twoSides()); }},
+        FormatCase{"vdkDoubleSided", "coco.vdk", [] { return pc::writeVdk(twoSides()); }},
         FormatCase{"dmkDoubleSided", "coco.dmk",
-                   [] { return testdisk::writeDmk(twoSides(), dmkLayout(DmkDensity::doubleDensity, 4)); }},
+                   [] { return pc::writeDmk(twoSides(), dmkLayout(DmkDensity::doubleDensity, 4)); }},
         FormatCase{"imdInterleaved", "coco.imd",
                    [] {
-                       return testdisk::writeImd(oneSide(), {false, 4, true, false, {}});
+                       return pc::writeImd(oneSide(), {false, 4, true, false, {}});
                    }},
         FormatCase{"imdFmDoubleSided", "coco.imd",
                    [] {
-                       return testdisk::writeImd(twoSides(), {true, 1, true, false, {}});
+                       return pc::writeImd(twoSides(), {true, 1, true, false, {}});
                    }},
         FormatCase{"hfeV1", "coco.hfe",
                    [] {
-                       return testdisk::writeHfe(oneSide(), {1, {false, 4, {}}});
+                       return pc::writeHfe(oneSide(), {1, {false, 4, {}}});
                    }},
         FormatCase{"hfeV3FmDoubleSided", "coco.hfe",
                    [] {
-                       return testdisk::writeHfe(twoSides(), {3, {true, 1, {}}});
+                       return pc::writeHfe(twoSides(), {3, {true, 1, {}}});
                    }},
-        FormatCase{"scpNoisyDrifting", "coco.scp", [] { return testdisk::writeScp(oneSide(), noisyScp()); }},
+        FormatCase{"scpNoisyDrifting", "coco.scp", [] { return pc::writeScp(oneSide(), noisyScp()); }},
         FormatCase{"scpFmUnderAnyName", "coco.dsk",
                    [] {
-                       testdisk::ScpOptions options = noisyScp();
+                       pc::ScpOptions options = noisyScp();
                        options.tracks.fm = true;
-                       return testdisk::writeScp(twoSides(), options);
+                       return pc::writeScp(twoSides(), options);
                    }},
         FormatCase{"mfi", "coco.mfi",
                    [] {
-                       return testdisk::writeMfi(oneSide(), {false, {false, 4, {}}});
+                       return pc::writeMfi(oneSide(), {false, {false, 4, {}}});
                    }},
         FormatCase{"mfiOlderSignatureDoubleSided", "coco.mfi",
                    [] {
-                       return testdisk::writeMfi(twoSides(), {true, {false, 1, {}}});
+                       return pc::writeMfi(twoSides(), {true, {false, 1, {}}});
                    }},
         FormatCase{"raw40TracksTwoSides", "coco.dsk", [] { return headerless(sidesOfForty()); },
                    "368640 bytes with no header fit 80 tracks on one side or 40 tracks on two sides; read as 40 tracks "
@@ -300,9 +300,9 @@ TEST_P(DamagedGranule, skipsTheFileWithTheDriveMessageAndGoesOn)
     }
 }
 
-testdisk::DmkOptions dmkDamage(SectorFault fault)
+pc::DmkOptions dmkDamage(SectorFault fault)
 {
-    testdisk::DmkOptions options = dmkLayout(DmkDensity::doubleDensity, 4);
+    pc::DmkOptions options = dmkLayout(DmkDensity::doubleDensity, 4);
     options.damage = {inGame(fault)};
     return options;
 }
@@ -311,46 +311,45 @@ INSTANTIATE_TEST_SUITE_P(
     , DamagedGranule,
     ::testing::Values(
         DamageCase{"dmkBadDataCrc", "coco.dmk",
-                   [] { return testdisk::writeDmk(oneSide(), dmkDamage(SectorFault::badDataCrc)); },
+                   [] { return pc::writeDmk(oneSide(), dmkDamage(SectorFault::badDataCrc)); },
                    "Data error on read (CRC or ECC)"},
         DamageCase{"jvcCrcErrorAttribute", "coco.dsk",
                    [] {
-                       return testdisk::writeJvc(oneSide(), {{18, 1, 1, 1, 1}, {inGame(SectorFault::badDataCrc)}});
+                       return pc::writeJvc(oneSide(), {{18, 1, 1, 1, 1}, {inGame(SectorFault::badDataCrc)}});
                    },
                    "Data error on read (CRC or ECC)"},
-        DamageCase{"dmkBadIdCrc", "coco.dmk",
-                   [] { return testdisk::writeDmk(oneSide(), dmkDamage(SectorFault::badIdCrc)); },
+        DamageCase{"dmkBadIdCrc", "coco.dmk", [] { return pc::writeDmk(oneSide(), dmkDamage(SectorFault::badIdCrc)); },
                    "Requested sector not found"},
         DamageCase{"dmkMissingSector", "coco.dmk",
-                   [] { return testdisk::writeDmk(oneSide(), dmkDamage(SectorFault::missing)); },
+                   [] { return pc::writeDmk(oneSide(), dmkDamage(SectorFault::missing)); },
                    "Requested sector not found"},
         DamageCase{"jvcNotFoundAttribute", "coco.dsk",
                    [] {
-                       return testdisk::writeJvc(oneSide(), {{18, 1, 1, 1, 1}, {inGame(SectorFault::missing)}});
+                       return pc::writeJvc(oneSide(), {{18, 1, 1, 1, 1}, {inGame(SectorFault::missing)}});
                    },
                    "Requested sector not found"},
         DamageCase{"dmkNoDataMark", "coco.dmk",
-                   [] { return testdisk::writeDmk(oneSide(), dmkDamage(SectorFault::noDataMark)); },
+                   [] { return pc::writeDmk(oneSide(), dmkDamage(SectorFault::noDataMark)); },
                    "Address mark not found"},
         DamageCase{"scpNoGoodCopy", "coco.scp",
                    [] {
-                       testdisk::ScpOptions options = noisyScp();
+                       pc::ScpOptions options = noisyScp();
                        options.tracks.damage = {inGame(SectorFault::badDataCrc)};
-                       return testdisk::writeScp(oneSide(), options);
+                       return pc::writeScp(oneSide(), options);
                    },
                    "Data error on read (CRC or ECC)"},
         DamageCase{"hfeMissingSector", "coco.hfe",
                    [] {
-                       return testdisk::writeHfe(oneSide(), {1, {false, 4, {inGame(SectorFault::missing)}}});
+                       return pc::writeHfe(oneSide(), {1, {false, 4, {inGame(SectorFault::missing)}}});
                    },
                    "Requested sector not found"},
         DamageCase{"imdNoData", "coco.imd",
                    [] {
-                       return testdisk::writeImd(oneSide(), {false, 4, true, false, {inGame(SectorFault::noDataMark)}});
+                       return pc::writeImd(oneSide(), {false, 4, true, false, {inGame(SectorFault::noDataMark)}});
                    },
                    "Address mark not found"},
         DamageCase{"dmkPointerPastTheTrack", "coco.dmk",
-                   [] { return testdisk::writeDmk(oneSide(), dmkDamage(SectorFault::pointerPastTrack)); },
+                   [] { return pc::writeDmk(oneSide(), dmkDamage(SectorFault::pointerPastTrack)); },
                    "Requested sector not found"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -365,11 +364,10 @@ TEST(DamagedDirectory, isReadFourTimesThenReported)
                  {SectorFault::badIdCrc, "Requested sector not found"},
                  {SectorFault::noDataMark, "Address mark not found"}};
     for (const auto& c : cases) {
-        testdisk::DmkOptions options = dmkLayout(DmkDensity::doubleDensity, 4);
+        pc::DmkOptions options = dmkLayout(DmkDensity::doubleDensity, 4);
         options.damage = {{17, 0, 3, c.fault}};
         std::string error;
-        std::optional<pc::LoadedImage> loaded =
-            pc::loadImage(testdisk::writeDmk(oneSide(), options), "coco.dmk", error);
+        std::optional<pc::LoadedImage> loaded = pc::loadImage(pc::writeDmk(oneSide(), options), "coco.dmk", error);
         ASSERT_TRUE(loaded) << error;
         testing_support::TestMachine t(testing_support::configWithDisk(std::move(loaded->disk)));
         EXPECT_EQ(t.runProgram("-q A: C:"), 2);
@@ -415,26 +413,26 @@ INSTANTIATE_TEST_SUITE_P(
     , MalformedImage,
     ::testing::Values(
         MalformedCase{"truncatedRawFarFromEveryDrivesSize", "coco.dsk",
-                      [] { return cut(testdisk::withTracks(oneSide()[0], 38), 256); },
+                      [] { return cut(mkdisk::withTracks(oneSide()[0], 38), 256); },
                       "malformed jvc image: the image ends inside track 37 (4352 of its 4608 bytes)"},
         MalformedCase{"truncatedJvc", "coco.dsk",
                       [] {
-                          return cut(testdisk::writeJvc(oneSide(), jvcHeader({18, 1, 1, 1})), 512);
+                          return cut(pc::writeJvc(oneSide(), jvcHeader({18, 1, 1, 1})), 512);
                       },
                       "malformed jvc image: the image ends inside track 34 (4096 of its 4608 bytes)"},
-        MalformedCase{"truncatedVdk", "coco.vdk", [] { return cut(testdisk::writeVdk(oneSide()), 10000); },
+        MalformedCase{"truncatedVdk", "coco.vdk", [] { return cut(pc::writeVdk(oneSide()), 10000); },
                       "malformed vdk image: the image ends inside cylinder 32 side 0 (161292 bytes needed, 151292 "
                       "found)"},
         MalformedCase{"truncatedDmk", "coco.dmk",
-                      [] { return cut(testdisk::writeDmk(oneSide(), dmkLayout(DmkDensity::doubleDensity, 4)), 7000); },
+                      [] { return cut(pc::writeDmk(oneSide(), dmkLayout(DmkDensity::doubleDensity, 4)), 7000); },
                       "malformed dmk image: the image ends inside cylinder 33 side 0 (221076 bytes needed, 214076 "
                       "found)"},
-        MalformedCase{"truncatedScp", "coco.scp", [] { return cut(testdisk::writeScp(oneSide(), noisyScp()), 100000); },
+        MalformedCase{"truncatedScp", "coco.scp", [] { return cut(pc::writeScp(oneSide(), noisyScp()), 100000); },
                       "malformed scp image: track 68: revolution 0 (47577 flux values at offset 6387888) runs past the "
                       "end of the file"},
         MalformedCase{"vdkCompressed", "coco.vdk",
                       [] {
-                          return testdisk::writeVdk(oneSide(), {"", 2});
+                          return pc::writeVdk(oneSide(), {"", 2});
                       },
                       "malformed vdk image: compressed images are not supported (compression 2)"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "coco_disk_builder.h"
-#include "jvc_writer.h"
 #include "pc/images/formats/image_format.h"
+#include "pc/images/formats/jvc_writer.h"
 
 namespace {
 
@@ -16,10 +16,10 @@ using Bytes = std::vector<uint8_t>;
 
 Bytes cocoSide(int tracks)
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("HELLO", "BAS", Bytes(700, 'h'));
     disk.addFile("DATA", "DAT", Bytes(3000, 0x5A), {40, 41});
-    return testdisk::withTracks(disk.sectors(), tracks);
+    return mkdisk::withTracks(disk.sectors(), tracks);
 }
 
 // Data that is no directory: every byte counts up.
@@ -32,7 +32,7 @@ Bytes noise(int tracks)
 
 Bytes twoSidesHeaderless(const Bytes& front, const Bytes& back)
 {
-    const Bytes image = testdisk::writeJvc({front, back}, {{18, 2}, {}});
+    const Bytes image = pc::writeJvc({front, back}, {{18, 2}, {}});
     return Bytes(image.begin() + 2, image.end());
 }
 
@@ -76,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
             "d.dsk: 368640 bytes with no header fit 80 tracks on one side or 40 tracks on two sides; read as 40 "
             "tracks on two sides, whose track 17 holds the directory"},
         GeometryCase{
-            "fortyTracksTwoSidesBlankBack",
-            [] { return twoSidesHeaderless(cocoSide(40), testdisk::withTracks({}, 40)); }, 40, 2,
+            "fortyTracksTwoSidesBlankBack", [] { return twoSidesHeaderless(cocoSide(40), mkdisk::withTracks({}, 40)); },
+            40, 2,
             "d.dsk: 368640 bytes with no header fit 80 tracks on one side or 40 tracks on two sides; read as 40 "
             "tracks on two sides, whose track 17 holds the directory"},
         GeometryCase{
@@ -98,16 +98,16 @@ INSTANTIATE_TEST_SUITE_P(
 // disk's geometry as it is.
 struct EvidenceCase {
     const char* name;
-    void (*change)(testdisk::CocoDiskBuilder& disk);
+    void (*change)(mkdisk::CocoDiskBuilder& disk);
 };
 
 void PrintTo(const EvidenceCase& c, std::ostream* os) { *os << c.name; }
 
 class DirectoryEvidence : public ::testing::TestWithParam<EvidenceCase> {};
 
-testdisk::CocoDiskBuilder changedDisk(int tracks, void (*change)(testdisk::CocoDiskBuilder&))
+mkdisk::CocoDiskBuilder changedDisk(int tracks, void (*change)(mkdisk::CocoDiskBuilder&))
 {
-    testdisk::CocoDiskBuilder disk(tracks);
+    mkdisk::CocoDiskBuilder disk(tracks);
     disk.addFile("HELLO", "BAS", Bytes(700, 'h'));
     disk.addFile("DATA", "DAT", Bytes(3000, 0x5A), {40, 41});
     change(disk);
@@ -116,7 +116,7 @@ testdisk::CocoDiskBuilder changedDisk(int tracks, void (*change)(testdisk::CocoD
 
 TEST_P(DirectoryEvidence, keepsFortyTracksOnTwoSides)
 {
-    for (const Bytes& back : {noise(40), testdisk::withTracks({}, 40)}) {
+    for (const Bytes& back : {noise(40), mkdisk::withTracks({}, 40)}) {
         std::string error;
         std::optional<pc::LoadedImage> loaded =
             pc::loadImage(twoSidesHeaderless(changedDisk(40, GetParam().change).sectors(), back), "d.dsk", error);
@@ -134,7 +134,7 @@ TEST_P(DirectoryEvidence, keepsEightyTracksOnOneSide)
     EXPECT_NE(loaded->note.find("whose track 17 holds the directory"), std::string::npos) << loaded->note;
 }
 
-void fillTableTail(testdisk::CocoDiskBuilder& disk, uint8_t value)
+void fillTableTail(mkdisk::CocoDiskBuilder& disk, uint8_t value)
 {
     for (int g = disk.granules(); g < 256; ++g) disk.setGranuleTableByte(g, value);
 }
@@ -142,24 +142,23 @@ void fillTableTail(testdisk::CocoDiskBuilder& disk, uint8_t value)
 INSTANTIATE_TEST_SUITE_P(
     , DirectoryEvidence,
     ::testing::Values(
-        EvidenceCase{"tableTailFFh", [](testdisk::CocoDiskBuilder& d) { fillTableTail(d, 0xFF); }},
-        EvidenceCase{"tableTailZero", [](testdisk::CocoDiskBuilder& d) { fillTableTail(d, 0x00); }},
-        EvidenceCase{"strayByteInTheTail", [](testdisk::CocoDiskBuilder& d) { d.setGranuleTableByte(200, 0x5A); }},
-        EvidenceCase{"strayValueForAFreeGranule",
-                     [](testdisk::CocoDiskBuilder& d) { d.setGranuleTableByte(60, 0x99); }},
+        EvidenceCase{"tableTailFFh", [](mkdisk::CocoDiskBuilder& d) { fillTableTail(d, 0xFF); }},
+        EvidenceCase{"tableTailZero", [](mkdisk::CocoDiskBuilder& d) { fillTableTail(d, 0x00); }},
+        EvidenceCase{"strayByteInTheTail", [](mkdisk::CocoDiskBuilder& d) { d.setGranuleTableByte(200, 0x5A); }},
+        EvidenceCase{"strayValueForAFreeGranule", [](mkdisk::CocoDiskBuilder& d) { d.setGranuleTableByte(60, 0x99); }},
         EvidenceCase{"damagedEntry",
-                     [](testdisk::CocoDiskBuilder& d) {
+                     [](mkdisk::CocoDiskBuilder& d) {
                          d.setEntryByte(1, 11, 9);
                          d.setEntryByte(1, 14, 0x7F);
                      }},
-        EvidenceCase{"brokenChain", [](testdisk::CocoDiskBuilder& d) { d.setGranuleTableByte(40, 0xEE); }}),
+        EvidenceCase{"brokenChain", [](mkdisk::CocoDiskBuilder& d) { d.setGranuleTableByte(40, 0xEE); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JvcHeader, leavesNoGeometryToGuess)
 {
     std::string error;
     std::optional<pc::LoadedImage> loaded =
-        pc::loadImage(testdisk::writeJvc({testdisk::withTracks({}, 80)}, {{18, 1}, {}}), "d.dsk", error);
+        pc::loadImage(pc::writeJvc({mkdisk::withTracks({}, 80)}, {{18, 1}, {}}), "d.dsk", error);
     ASSERT_TRUE(loaded) << error;
     EXPECT_EQ(loaded->disk.heads(), 1);
     EXPECT_EQ(loaded->note, "");

@@ -8,18 +8,18 @@
 #include <vector>
 
 #include "coco_disk_builder.h"
-#include "dmk_writer.h"
-#include "jvc_writer.h"
+#include "pc/images/formats/dmk_writer.h"
 #include "pc/images/formats/image_format.h"
+#include "pc/images/formats/jvc_writer.h"
+#include "pc/images/formats/vdk_writer.h"
 #include "pc/images/model/crc.h"
-#include "vdk_writer.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using testdisk::DiskSides;
-using testdisk::SectorDamage;
-using testdisk::SectorFault;
+using pc::DiskSides;
+using pc::SectorDamage;
+using pc::SectorFault;
 
 constexpr int tracks = 35;
 
@@ -83,7 +83,7 @@ void expectHolds(const pc::FloppyDisk& disk, const DiskSides& sides)
                 EXPECT_EQ(s->head, head);
                 EXPECT_EQ(s->sizeCode, 1);
                 EXPECT_EQ(s->readStatus, 0);
-                const uint8_t* data = testdisk::sectorData(sides, cylinder, head, id);
+                const uint8_t* data = pc::sectorData(sides, cylinder, head, id);
                 ASSERT_EQ(s->data, Bytes(data, data + 256)) << cylinder << "/" << head << "/" << id;
             }
         }
@@ -108,9 +108,9 @@ TEST_P(LoadsEveryFormat, withEverySectorInItsPlace)
     expectHolds(load(c.image(), c.fileName), c.sides());
 }
 
-testdisk::DmkOptions dmk(testdisk::DmkDensity density, int interleave = 1)
+pc::DmkOptions dmk(pc::DmkDensity density, int interleave = 1)
 {
-    testdisk::DmkOptions options;
+    pc::DmkOptions options;
     options.density = density;
     options.interleave = interleave;
     return options;
@@ -118,66 +118,65 @@ testdisk::DmkOptions dmk(testdisk::DmkDensity density, int interleave = 1)
 
 INSTANTIATE_TEST_SUITE_P(
     , LoadsEveryFormat,
-    ::testing::Values(
-        LoadCase{"rawDump", [] { return oneSide()[0]; }, "d.dsk", oneSide},
-        LoadCase{"jvcSectorsPerTrack",
-                 [] {
-                     return testdisk::writeJvc(oneSide(), {{18}, {}});
-                 },
-                 "d.dsk", oneSide},
-        LoadCase{"jvcSides",
-                 [] {
-                     return testdisk::writeJvc(oneSide(), {{18, 1}, {}});
-                 },
-                 "d.dsk", oneSide},
-        LoadCase{"jvcSizeCode",
-                 [] {
-                     return testdisk::writeJvc(oneSide(), {{18, 1, 1}, {}});
-                 },
-                 "d.dsk", oneSide},
-        LoadCase{"jvcFirstSector",
-                 [] {
-                     return testdisk::writeJvc(oneSide(), {{18, 1, 1, 1}, {}});
-                 },
-                 "d.dsk", oneSide},
-        LoadCase{"jvcAttributesOff",
-                 [] {
-                     return testdisk::writeJvc(oneSide(), {{18, 1, 1, 1, 0}, {}});
-                 },
-                 "d.dsk", oneSide},
-        LoadCase{"jvcAttributesOn",
-                 [] {
-                     return testdisk::writeJvc(oneSide(), {{18, 1, 1, 1, 1}, {}});
-                 },
-                 "d.dsk", oneSide},
-        LoadCase{"jvcUnusedHeaderBytes",
-                 [] {
-                     return testdisk::writeJvc(oneSide(), {{18, 1, 1, 1, 0, 9, 9}, {}});
-                 },
-                 "d.dsk", oneSide},
-        LoadCase{"jvcDoubleSided",
-                 [] {
-                     return testdisk::writeJvc(twoSides(), {{18, 2}, {}});
-                 },
-                 "d.dsk", twoSides},
-        LoadCase{"vdk", [] { return testdisk::writeVdk(oneSide()); }, "d.vdk", oneSide},
-        LoadCase{"vdkWithDiskName",
-                 [] {
-                     return testdisk::writeVdk(oneSide(), {"GAMES DISK", 0});
-                 },
-                 "d.vdk", oneSide},
-        LoadCase{"vdkDoubleSided", [] { return testdisk::writeVdk(twoSides()); }, "d.vdk", twoSides},
-        LoadCase{"dmkDoubleDensity", [] { return testdisk::writeDmk(oneSide()); }, "d.dmk", oneSide},
-        LoadCase{"dmkInterleaved",
-                 [] { return testdisk::writeDmk(oneSide(), dmk(testdisk::DmkDensity::doubleDensity, 4)); }, "d.dmk",
-                 oneSide},
-        LoadCase{"dmkSingleDensity",
-                 [] { return testdisk::writeDmk(oneSide(), dmk(testdisk::DmkDensity::singleDensity, 5)); }, "d.dmk",
-                 oneSide},
-        LoadCase{"dmkSingleDensityDoubledBytes",
-                 [] { return testdisk::writeDmk(oneSide(), dmk(testdisk::DmkDensity::singleDensityDoubledBytes)); },
-                 "d.dmk", oneSide},
-        LoadCase{"dmkDoubleSided", [] { return testdisk::writeDmk(twoSides()); }, "d.dmk", twoSides}),
+    ::testing::Values(LoadCase{"rawDump", [] { return oneSide()[0]; }, "d.dsk", oneSide},
+                      LoadCase{"jvcSectorsPerTrack",
+                               [] {
+                                   return pc::writeJvc(oneSide(), {{18}, {}});
+                               },
+                               "d.dsk", oneSide},
+                      LoadCase{"jvcSides",
+                               [] {
+                                   return pc::writeJvc(oneSide(), {{18, 1}, {}});
+                               },
+                               "d.dsk", oneSide},
+                      LoadCase{"jvcSizeCode",
+                               [] {
+                                   return pc::writeJvc(oneSide(), {{18, 1, 1}, {}});
+                               },
+                               "d.dsk", oneSide},
+                      LoadCase{"jvcFirstSector",
+                               [] {
+                                   return pc::writeJvc(oneSide(), {{18, 1, 1, 1}, {}});
+                               },
+                               "d.dsk", oneSide},
+                      LoadCase{"jvcAttributesOff",
+                               [] {
+                                   return pc::writeJvc(oneSide(), {{18, 1, 1, 1, 0}, {}});
+                               },
+                               "d.dsk", oneSide},
+                      LoadCase{"jvcAttributesOn",
+                               [] {
+                                   return pc::writeJvc(oneSide(), {{18, 1, 1, 1, 1}, {}});
+                               },
+                               "d.dsk", oneSide},
+                      LoadCase{"jvcUnusedHeaderBytes",
+                               [] {
+                                   return pc::writeJvc(oneSide(), {{18, 1, 1, 1, 0, 9, 9}, {}});
+                               },
+                               "d.dsk", oneSide},
+                      LoadCase{"jvcDoubleSided",
+                               [] {
+                                   return pc::writeJvc(twoSides(), {{18, 2}, {}});
+                               },
+                               "d.dsk", twoSides},
+                      LoadCase{"vdk", [] { return pc::writeVdk(oneSide()); }, "d.vdk", oneSide},
+                      LoadCase{"vdkWithDiskName",
+                               [] {
+                                   return pc::writeVdk(oneSide(), {"GAMES DISK", 0});
+                               },
+                               "d.vdk", oneSide},
+                      LoadCase{"vdkDoubleSided", [] { return pc::writeVdk(twoSides()); }, "d.vdk", twoSides},
+                      LoadCase{"dmkDoubleDensity", [] { return pc::writeDmk(oneSide()); }, "d.dmk", oneSide},
+                      LoadCase{"dmkInterleaved",
+                               [] { return pc::writeDmk(oneSide(), dmk(pc::DmkDensity::doubleDensity, 4)); }, "d.dmk",
+                               oneSide},
+                      LoadCase{"dmkSingleDensity",
+                               [] { return pc::writeDmk(oneSide(), dmk(pc::DmkDensity::singleDensity, 5)); }, "d.dmk",
+                               oneSide},
+                      LoadCase{"dmkSingleDensityDoubledBytes",
+                               [] { return pc::writeDmk(oneSide(), dmk(pc::DmkDensity::singleDensityDoubledBytes)); },
+                               "d.dmk", oneSide},
+                      LoadCase{"dmkDoubleSided", [] { return pc::writeDmk(twoSides()); }, "d.dmk", twoSides}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JvcImage, takesItsGeometryFromTheHeader)
@@ -198,8 +197,7 @@ TEST(JvcImage, takesItsGeometryFromTheHeader)
 
 TEST(DmkImage, keepsTheSectorsInTheOrderTheyPassTheHead)
 {
-    const pc::FloppyDisk disk =
-        load(testdisk::writeDmk(oneSide(), dmk(testdisk::DmkDensity::doubleDensity, 4)), "d.dmk");
+    const pc::FloppyDisk disk = load(pc::writeDmk(oneSide(), dmk(pc::DmkDensity::doubleDensity, 4)), "d.dmk");
     ASSERT_NE(disk.track(17, 0), nullptr);
     std::vector<int> ids;
     for (const pc::Sector& s : disk.track(17, 0)->sectors) ids.push_back(s.id);
@@ -208,9 +206,9 @@ TEST(DmkImage, keepsTheSectorsInTheOrderTheyPassTheHead)
 
 TEST(DmkImage, takesTheIdFieldAsRecordedNotThePhysicalTrack)
 {
-    Bytes image = testdisk::writeDmk(oneSide());
+    Bytes image = pc::writeDmk(oneSide());
     // Rewrite the ID of the first sector of cylinder 2 as cylinder 9, sector 40, size 2, with a fresh CRC.
-    const size_t track = testdisk::dmkHeaderBytes + 2 * testdisk::dmkTrackLength(image);
+    const size_t track = pc::dmkHeaderBytes + 2 * pc::dmkTrackLength(image);
     const size_t mark = track + ((image[track] | (image[track + 1] << 8)) & 0x3FFF);
     image[mark + 1] = 9;
     image[mark + 3] = 40;
@@ -244,8 +242,8 @@ TEST_P(Damage, givesTheStatusARealDriveGives)
 {
     const DamageCase& c = GetParam();
     const std::vector<SectorDamage> damage{{17, 0, 3, c.fault}};
-    const Bytes image = c.jvc ? testdisk::writeJvc(oneSide(), {{18, 1, 1, 1, 1}, damage})
-                              : testdisk::writeDmk(oneSide(), {testdisk::DmkDensity::doubleDensity, 4, damage});
+    const Bytes image = c.jvc ? pc::writeJvc(oneSide(), {{18, 1, 1, 1, 1}, damage})
+                              : pc::writeDmk(oneSide(), {pc::DmkDensity::doubleDensity, 4, damage});
     const pc::FloppyDisk disk = load(image, c.jvc ? "d.dsk" : "d.dmk");
     const pc::Sector* sector = findSector(disk, 17, 0, 3);
     if (!c.status) {
@@ -279,8 +277,7 @@ INSTANTIATE_TEST_SUITE_P(, Damage,
 // Where the first ID pointer of a DMK track lies.
 size_t dmkPointer(const Bytes& image, int track, int index)
 {
-    return testdisk::dmkHeaderBytes + static_cast<size_t>(track) * testdisk::dmkTrackLength(image) +
-        2 * static_cast<size_t>(index);
+    return pc::dmkHeaderBytes + static_cast<size_t>(track) * pc::dmkTrackLength(image) + 2 * static_cast<size_t>(index);
 }
 
 // Hand-made DMK damage the writer does not make: each loses one sector of
@@ -301,8 +298,8 @@ TEST(DmkImage, aDamagedTrackLosesSectorsNotTheDisk)
         {"pointerBesideTheIdMark", [](Bytes& b) { b[dmkPointer(b, 0, 0)] += 1; }, 17},
         {"idFieldCutByTheTrackEnd",
          [](Bytes& b) {
-             const size_t track = testdisk::dmkHeaderBytes;
-             const size_t length = testdisk::dmkTrackLength(b);
+             const size_t track = pc::dmkHeaderBytes;
+             const size_t length = pc::dmkTrackLength(b);
              b[track + length - 3] = 0xFE;
              b[dmkPointer(b, 0, 0)] = static_cast<uint8_t>(length - 3);
              b[dmkPointer(b, 0, 0) + 1] = static_cast<uint8_t>(((length - 3) >> 8) | 0x80);
@@ -317,7 +314,7 @@ TEST(DmkImage, aDamagedTrackLosesSectorsNotTheDisk)
         {"singleDensityFlagOnADoubleDensityDisk", [](Bytes& b) { b[4] |= 0x40; }, 18},
     };
     for (const auto& c : cases) {
-        Bytes image = testdisk::writeDmk(oneSide());
+        Bytes image = pc::writeDmk(oneSide());
         c.change(image);
         const pc::FloppyDisk disk = load(image, "d.dmk");
         ASSERT_NE(disk.track(0, 0), nullptr) << c.name;
@@ -333,9 +330,9 @@ TEST(DmkImage, aDamagedTrackLosesSectorsNotTheDisk)
 TEST(DmkImage, findsTheDataMarkWithinTheControllersWait)
 {
     for (const auto& [extra, status] : {std::pair{0, 0x00}, std::pair{5, 0x00}, std::pair{6, 0x02}}) {
-        Bytes image = testdisk::writeDmk(oneSide());
+        Bytes image = pc::writeDmk(oneSide());
         // Push sector 1's data field of cylinder 0 later by moving the bytes between it and sector 2.
-        const size_t track = testdisk::dmkHeaderBytes;
+        const size_t track = pc::dmkHeaderBytes;
         const size_t id = track + ((image[track] | (image[track + 1] << 8)) & 0x3FFF);
         const size_t dataStart = id + 7 + 22;  // the gap before the data: 12 zeros, 3 syncs, the mark
         image.insert(image.begin() + static_cast<long>(dataStart), static_cast<size_t>(extra), 0x4E);
@@ -362,8 +359,8 @@ Bytes changed(Bytes image, const std::function<void(Bytes&)>& change)
 }
 
 Bytes raw() { return oneSide()[0]; }
-Bytes vdk() { return testdisk::writeVdk(oneSide()); }
-Bytes dmkImage() { return testdisk::writeDmk(oneSide()); }
+Bytes vdk() { return pc::writeVdk(oneSide()); }
+Bytes dmkImage() { return pc::writeDmk(oneSide()); }
 
 // A JVC header in front of `dataBytes` zero bytes.
 Bytes jvcWithHeader(Bytes header, size_t dataBytes = 4608)
@@ -407,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "d.dsk", "d.dsk: malformed jvc image: the image ends inside track 37 (512 of its 4608 bytes)"},
         MalformedCase{"jvcCutInsideASectorWithAttributes",
                       [] {
-                          return cut(testdisk::writeJvc(oneSide(), {{18, 1, 1, 1, 1}, {}}), 256);
+                          return cut(pc::writeJvc(oneSide(), {{18, 1, 1, 1, 1}, {}}), 256);
                       },
                       "d.dsk", "d.dsk: malformed jvc image: the image ends inside track 34 (4252 of its 4626 bytes)"},
         MalformedCase{"jvcNoSectorsPerTrack", [] { return jvcWithHeader({0}); }, "d.dsk",
@@ -452,7 +449,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "d.vdk: malformed vdk image: header length 256 runs past the end of the file"},
         MalformedCase{"vdkCompressed",
                       [] {
-                          return testdisk::writeVdk(oneSide(), {"", 1});
+                          return pc::writeVdk(oneSide(), {"", 1});
                       },
                       "d.vdk", "d.vdk: malformed vdk image: compressed images are not supported (compression 1)"},
         MalformedCase{"vdkNoTracks", [] { return changed(vdk(), [](Bytes& b) { b[8] = 0; }); }, "d.vdk",

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "coco_disk_builder.h"
-#include "dmk_writer.h"
-#include "jvc_writer.h"
+#include "pc/images/formats/dmk_writer.h"
+#include "pc/images/formats/jvc_writer.h"
 #include "support/expected_output.h"
 #include "support/run_binary.h"
 
@@ -30,7 +30,7 @@ Bytes pattern(size_t count, uint8_t seed)
 // of track 34 (sectors 10 to 18).
 Bytes thirtyFiveTracks()
 {
-    testdisk::CocoDiskBuilder disk;
+    mkdisk::CocoDiskBuilder disk;
     disk.addFile("FIRST", "DAT", pattern(300, 1), {0});
     disk.addFile("LAST", "DAT", pattern(2304, 2), {67});
     return disk.sectors();
@@ -47,7 +47,7 @@ protected:
     BinaryRun run(const Bytes& image, const std::vector<std::string>& settings,
                   const std::vector<std::string>& dosArguments = {"A:", "C:"})
     {
-        testdisk::writeFile(imagePath(), image);
+        mkdisk::writeFile(imagePath(), image);
         std::vector<std::string> args{"--drive-a=" + imagePath()};
         args.insert(args.end(), settings.begin(), settings.end());
         args.push_back("-q");
@@ -120,14 +120,14 @@ TEST_F(Run, aDumpTooFarFromEveryDrivesSizeIsAStartUpError)
 // granule table. Its back side is another disk.
 Bytes fortyTracksTwoSides()
 {
-    testdisk::CocoDiskBuilder front(40);
+    mkdisk::CocoDiskBuilder front(40);
     front.addFile("HELLO", "BAS", pattern(700, 3));
-    testdisk::CocoDiskBuilder back(40);
+    mkdisk::CocoDiskBuilder back(40);
     back.addFile("OTHER", "DAT", pattern(100, 4));
-    for (testdisk::CocoDiskBuilder* side : {&front, &back}) {
+    for (mkdisk::CocoDiskBuilder* side : {&front, &back}) {
         for (int g = side->granules(); g < 256; ++g) side->setGranuleTableByte(g, 0xFF);
     }
-    const Bytes image = testdisk::writeJvc({front.sectors(), back.sectors()}, {{18, 2}, {}});
+    const Bytes image = pc::writeJvc({front.sectors(), back.sectors()}, {{18, 2}, {}});
     return Bytes(image.begin() + 2, image.end());
 }
 
@@ -192,7 +192,7 @@ class GeometryErrors : public Run, public ::testing::WithParamInterface<Geometry
 TEST_P(GeometryErrors, areStartUpErrors)
 {
     const GeometryError& c = GetParam();
-    const BinaryRun r = run(c.dmk ? testdisk::writeDmk({thirtyFiveTracks()}) : fortyTracksTwoSides(), c.settings);
+    const BinaryRun r = run(c.dmk ? pc::writeDmk({thirtyFiveTracks()}) : fortyTracksTwoSides(), c.settings);
     std::string err = c.err;
     if (const size_t at = err.find("IMAGE"); at != std::string::npos) err.replace(at, 5, imagePath());
     EXPECT_EQ(r.status, 3);

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "sector_damage.h"
+#include "pc/images/model/sector_damage.h"
 
-namespace testdisk {
+namespace pc {
 
 // A JVC image: `header` as given (its length is the file size mod 256), then
 // the sectors, sides alternating per cylinder. A non-zero byte 4 puts a status
@@ -16,4 +16,4 @@ struct JvcOptions {
 
 std::vector<uint8_t> writeJvc(const DiskSides& sides, const JvcOptions& options = {});
 
-}  // namespace testdisk
+}  // namespace pc

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "sector_damage.h"
+#include "pc/images/model/sector_damage.h"
 
-namespace testdisk {
+namespace pc {
 
 // One track as a drive writes it, in bit cells (one per byte, 0 or 1):
 // gaps, sync bytes, ID fields and data fields with correct CRCs, sectors
@@ -22,4 +22,4 @@ std::vector<uint8_t> trackCells(const DiskSides& sides, int cylinder, int head, 
 // Sector IDs in the order they pass the head, `interleave` slots apart.
 std::vector<int> sectorOrder(int interleave);
 
-}  // namespace testdisk
+}  // namespace pc

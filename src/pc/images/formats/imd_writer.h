@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "sector_damage.h"
+#include "pc/images/model/sector_damage.h"
 
-namespace testdisk {
+namespace pc {
 
 // An IMD image: the header line and comment, then per track its mode (MFM
 // or FM at 250 kbit/s), the sector ID map in `interleave` order and one
@@ -21,4 +21,4 @@ struct ImdOptions {
 
 std::vector<uint8_t> writeImd(const DiskSides& sides, const ImdOptions& options = {});
 
-}  // namespace testdisk
+}  // namespace pc

@@ -2,9 +2,7 @@
 
 #include <stdexcept>
 
-#include "coco_disk_builder.h"
-
-namespace testdisk {
+namespace pc {
 
 namespace {
 
@@ -32,7 +30,7 @@ std::vector<uint8_t> writeVdk(const DiskSides& sides, const VdkOptions& options)
     image[11] = static_cast<uint8_t>(options.compression | (options.diskName.size() << 3));
     image.insert(image.end(), options.diskName.begin(), options.diskName.end());
 
-    const size_t trackBytes = static_cast<size_t>(sectorsPerTrack) * sectorSize;
+    const size_t trackBytes = static_cast<size_t>(dumpSectorsPerTrack) * dumpSectorBytes;
     for (size_t offset = 0; offset < sides[0].size(); offset += trackBytes) {
         for (const std::vector<uint8_t>& side : sides) {
             image.insert(image.end(), side.begin() + static_cast<std::ptrdiff_t>(offset),
@@ -42,4 +40,4 @@ std::vector<uint8_t> writeVdk(const DiskSides& sides, const VdkOptions& options)
     return image;
 }
 
-}  // namespace testdisk
+}  // namespace pc

@@ -5,9 +5,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "coco_disk_builder.h"
-
-namespace testdisk {
+namespace pc {
 
 namespace {
 
@@ -115,4 +113,4 @@ std::vector<uint8_t> writeScp(const DiskSides& sides, const ScpOptions& options)
     return image;
 }
 
-}  // namespace testdisk
+}  // namespace pc

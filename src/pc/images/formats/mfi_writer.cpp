@@ -5,7 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace testdisk {
+namespace pc {
 
 namespace {
 
@@ -76,4 +76,4 @@ std::vector<uint8_t> writeMfi(const DiskSides& sides, const MfiOptions& options)
     return image;
 }
 
-}  // namespace testdisk
+}  // namespace pc

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "track_cells.h"
+#include "pc/images/flux/track_cells.h"
 
-namespace testdisk {
+namespace pc {
 
 // An SCP flux image of the disk as a drive would capture it: per track
 // `revolutions` passes, each with its own timing noise (a normal spread of
@@ -23,4 +23,4 @@ struct ScpOptions {
 
 std::vector<uint8_t> writeScp(const DiskSides& sides, const ScpOptions& options = {});
 
-}  // namespace testdisk
+}  // namespace pc

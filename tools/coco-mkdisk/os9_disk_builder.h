@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "sector_damage.h"
+#include "pc/images/model/sector_damage.h"
 
-namespace testdisk {
+namespace mkdisk {
 
 // Builds an OS-9 (RBF) disk in memory: LSN 0, the allocation map from LSN 1,
 // the root directory, then folders and files in the order they are added,
@@ -40,7 +40,7 @@ public:
     // partition of a hard-disk image.
     const std::vector<uint8_t>& bytes() const { return bytes_; }
     // The sides as the image writers take them.
-    DiskSides sides() const;
+    pc::DiskSides sides() const;
 
 private:
     Os9DiskBuilder(uint32_t totalSectors, int tracks, int sides, int clusterSectors);
@@ -58,4 +58,4 @@ private:
     std::vector<uint8_t> bytes_;
 };
 
-}  // namespace testdisk
+}  // namespace mkdisk

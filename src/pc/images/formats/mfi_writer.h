@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "track_cells.h"
+#include "pc/images/flux/track_cells.h"
 
-namespace testdisk {
+namespace pc {
 
 // An MFI flux image of the disk, one revolution a track as a drive's
 // cells give it: MAMEFLOPPYIMAGE (positions from one flux change to the
@@ -16,4 +16,4 @@ struct MfiOptions {
 
 std::vector<uint8_t> writeMfi(const DiskSides& sides, const MfiOptions& options = {});
 
-}  // namespace testdisk
+}  // namespace pc

@@ -3,10 +3,12 @@
 #include <optional>
 #include <vector>
 
-namespace testdisk {
+namespace pc {
 
 // The sides of a disk as raw dumps, 18 sectors of 256 bytes a track, track by
-// track; side 0 is the CoCo disk.
+// track; side 0 is the CoCo disk. The image writers take them.
+constexpr int dumpSectorsPerTrack = 18;
+constexpr int dumpSectorBytes = 256;
 using DiskSides = std::vector<std::vector<uint8_t>>;
 
 // Ways an image writer can spoil one sector, as a worn disk or a bad copy would.
@@ -35,4 +37,4 @@ int trackCount(const DiskSides& sides);
 // The 256 bytes of one sector of a side.
 const uint8_t* sectorData(const DiskSides& sides, int cylinder, int head, int sector);
 
-}  // namespace testdisk
+}  // namespace pc

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace testdisk {
+namespace mkdisk {
 
 constexpr int tracks = 35;  // a disk as Disk BASIC formats it; 40 and 80 are made too
 constexpr int sectorsPerTrack = 18;
@@ -65,4 +65,4 @@ void writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 std::array<uint8_t, 32> makeEntry(const std::string& name, const std::string& extension, uint8_t firstGranule,
                                   uint16_t lastSectorBytes, uint8_t fileType = 0, uint8_t asciiFlag = 0);
 
-}  // namespace testdisk
+}  // namespace mkdisk

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "track_cells.h"
+#include "pc/images/flux/track_cells.h"
 
-namespace testdisk {
+namespace pc {
 
 // An HFE image of the disk's bit cells: v1, or v3 with index and bit-rate
 // opcodes at the start of every track. FM tracks are written at double
@@ -16,4 +16,4 @@ struct HfeOptions {
 
 std::vector<uint8_t> writeHfe(const DiskSides& sides, const HfeOptions& options = {});
 
-}  // namespace testdisk
+}  // namespace pc

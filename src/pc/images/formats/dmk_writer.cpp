@@ -2,12 +2,11 @@
 
 #include <stdexcept>
 
-#include "coco_disk_builder.h"
+#include "pc/images/flux/track_cells.h"
 #include "pc/images/model/crc.h"
 #include "pc/images/model/field_marks.h"
-#include "track_cells.h"
 
-namespace testdisk {
+namespace pc {
 
 namespace {
 
@@ -94,10 +93,10 @@ TrackImage writeTrack(const DiskSides& sides, int cylinder, int head, const DmkO
         track.put(gaps.filler, gaps.afterId);
         track.put(0x00, gaps.beforeData);
         if (fault == SectorFault::noDataMark) {
-            track.put(gaps.filler, (mfm ? 3 : 0) + 1 + sectorSize + 2);
+            track.put(gaps.filler, (mfm ? 3 : 0) + 1 + dumpSectorBytes + 2);
         } else {
             track.field(fault == SectorFault::deletedData ? pc::deletedDataMark : pc::dataMark,
-                        sectorData(sides, cylinder, head, id), sectorSize, fault == SectorFault::badDataCrc);
+                        sectorData(sides, cylinder, head, id), dumpSectorBytes, fault == SectorFault::badDataCrc);
         }
         track.put(gaps.filler, gaps.afterData);
     }
@@ -145,4 +144,4 @@ std::vector<uint8_t> writeDmk(const DiskSides& sides, const DmkOptions& options)
 
 size_t dmkTrackLength(const std::vector<uint8_t>& image) { return image.at(2) | (image.at(3) << 8); }
 
-}  // namespace testdisk
+}  // namespace pc

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "sector_damage.h"
+#include "pc/images/model/sector_damage.h"
 
-namespace testdisk {
+namespace pc {
 
 // A VDK image: the 12-byte header, the disk name, then the sectors, sides
 // alternating per cylinder. A non-zero `compression` marks the image as
@@ -17,4 +17,4 @@ struct VdkOptions {
 
 std::vector<uint8_t> writeVdk(const DiskSides& sides, const VdkOptions& options = {});
 
-}  // namespace testdisk
+}  // namespace pc

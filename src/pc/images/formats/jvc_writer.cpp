@@ -2,9 +2,7 @@
 
 #include <stdexcept>
 
-#include "coco_disk_builder.h"
-
-namespace testdisk {
+namespace pc {
 
 namespace {
 
@@ -31,7 +29,7 @@ std::vector<uint8_t> writeJvc(const DiskSides& sides, const JvcOptions& options)
     const bool attributes = header.size() > 4 && header[4] != 0;
     const size_t headerSides = header.size() > 1 ? header[1] : 1;
     if (headerSides != sides.size()) throw std::invalid_argument("the header's sides do not match the disk");
-    if ((header.size() > 0 && header[0] != sectorsPerTrack) || (header.size() > 2 && header[2] != 1)) {
+    if ((header.size() > 0 && header[0] != dumpSectorsPerTrack) || (header.size() > 2 && header[2] != 1)) {
         throw std::invalid_argument("the writer holds 18 sectors of 256 bytes a track");
     }
     if (!options.damage.empty() && !attributes) throw std::invalid_argument("damage needs the attribute byte");
@@ -40,14 +38,14 @@ std::vector<uint8_t> writeJvc(const DiskSides& sides, const JvcOptions& options)
     const int tracks = trackCount(sides);
     for (int cylinder = 0; cylinder < tracks; ++cylinder) {
         for (int head = 0; head < static_cast<int>(sides.size()); ++head) {
-            for (int sector = 1; sector <= sectorsPerTrack; ++sector) {
+            for (int sector = 1; sector <= dumpSectorsPerTrack; ++sector) {
                 if (attributes) image.push_back(attributeFor(faultAt(options.damage, cylinder, head, sector)));
                 const uint8_t* data = sectorData(sides, cylinder, head, sector);
-                image.insert(image.end(), data, data + sectorSize);
+                image.insert(image.end(), data, data + dumpSectorBytes);
             }
         }
     }
     return image;
 }
 
-}  // namespace testdisk
+}  // namespace pc

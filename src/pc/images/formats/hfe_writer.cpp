@@ -3,9 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "coco_disk_builder.h"
-
-namespace testdisk {
+namespace pc {
 
 namespace {
 
@@ -91,4 +89,4 @@ std::vector<uint8_t> writeHfe(const DiskSides& sides, const HfeOptions& options)
     return image;
 }
 
-}  // namespace testdisk
+}  // namespace pc

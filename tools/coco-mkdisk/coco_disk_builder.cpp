@@ -4,7 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
-namespace testdisk {
+namespace mkdisk {
 
 namespace {
 
@@ -161,4 +161,4 @@ void writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-}  // namespace testdisk
+}  // namespace mkdisk

@@ -4,10 +4,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "coco_disk_builder.h"
-#include "track_cells.h"
+#include "pc/images/flux/track_cells.h"
 
-namespace testdisk {
+namespace pc {
 
 namespace {
 
@@ -55,15 +54,15 @@ std::vector<uint8_t> writeImd(const DiskSides& sides, const ImdOptions& options)
             }
             for (int id : ids) {
                 const uint8_t* data = sectorData(sides, cylinder, head, id);
-                const bool fill =
-                    options.compress && std::all_of(data, data + sectorSize, [&](uint8_t b) { return b == data[0]; });
+                const bool fill = options.compress &&
+                    std::all_of(data, data + dumpSectorBytes, [&](uint8_t b) { return b == data[0]; });
                 const uint8_t type = recordType(faultAt(options.damage, cylinder, head, id), fill);
                 image.push_back(type);
                 if (type == 0) continue;
                 if (fill) {
                     image.push_back(data[0]);
                 } else {
-                    image.insert(image.end(), data, data + sectorSize);
+                    image.insert(image.end(), data, data + dumpSectorBytes);
                 }
             }
         }
@@ -71,4 +70,4 @@ std::vector<uint8_t> writeImd(const DiskSides& sides, const ImdOptions& options)
     return image;
 }
 
-}  // namespace testdisk
+}  // namespace pc

@@ -2,11 +2,10 @@
 
 #include <stdexcept>
 
-#include "coco_disk_builder.h"
 #include "pc/images/model/crc.h"
 #include "pc/images/model/field_marks.h"
 
-namespace testdisk {
+namespace pc {
 
 namespace {
 
@@ -79,13 +78,13 @@ private:
 
 std::vector<int> sectorOrder(int interleave)
 {
-    if (interleave < 1 || interleave >= sectorsPerTrack) throw std::invalid_argument("bad interleave");
-    std::vector<int> order(sectorsPerTrack, 0);
+    if (interleave < 1 || interleave >= dumpSectorsPerTrack) throw std::invalid_argument("bad interleave");
+    std::vector<int> order(dumpSectorsPerTrack, 0);
     int slot = 0;
-    for (int id = 1; id <= sectorsPerTrack; ++id) {
-        while (order[static_cast<size_t>(slot)] != 0) slot = (slot + 1) % sectorsPerTrack;
+    for (int id = 1; id <= dumpSectorsPerTrack; ++id) {
+        while (order[static_cast<size_t>(slot)] != 0) slot = (slot + 1) % dumpSectorsPerTrack;
         order[static_cast<size_t>(slot)] = id;
-        slot = (slot + interleave) % sectorsPerTrack;
+        slot = (slot + interleave) % dumpSectorsPerTrack;
     }
     return order;
 }
@@ -106,10 +105,10 @@ std::vector<uint8_t> trackCells(const DiskSides& sides, int cylinder, int head, 
         track.bytes(gaps.filler, gaps.afterId);
         track.bytes(0x00, gaps.beforeData);
         if (fault == SectorFault::noDataMark) {
-            track.bytes(gaps.filler, (options.fm ? 0 : 3) + 1 + sectorSize + 2);
+            track.bytes(gaps.filler, (options.fm ? 0 : 3) + 1 + dumpSectorBytes + 2);
         } else {
             track.field(fault == SectorFault::deletedData ? pc::deletedDataMark : pc::dataMark,
-                        sectorData(sides, cylinder, head, id), sectorSize, fault == SectorFault::badDataCrc);
+                        sectorData(sides, cylinder, head, id), dumpSectorBytes, fault == SectorFault::badDataCrc);
         }
         track.bytes(gaps.filler, gaps.afterData);
     }
@@ -118,4 +117,4 @@ std::vector<uint8_t> trackCells(const DiskSides& sides, int cylinder, int head, 
     return std::move(track.cells());
 }
 
-}  // namespace testdisk
+}  // namespace pc

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "sector_damage.h"
+#include "pc/images/model/sector_damage.h"
 
-namespace testdisk {
+namespace pc {
 
 enum class DmkDensity {
     doubleDensity,              // MFM, the way a CoCo disk is written
@@ -28,4 +28,4 @@ constexpr size_t dmkHeaderBytes = 16;
 // The track length the header of a DMK image gives.
 size_t dmkTrackLength(const std::vector<uint8_t>& image);
 
-}  // namespace testdisk
+}  // namespace pc

@@ -13,14 +13,15 @@
 #include <vector>
 
 #include "coco_disk_builder.h"
-#include "dmk_writer.h"
-#include "hdb_writer.h"
-#include "hfe_writer.h"
-#include "imd_writer.h"
-#include "jvc_writer.h"
 #include "os9_disk_builder.h"
-#include "scp_writer.h"
-#include "vdk_writer.h"
+#include "pc/images/formats/dmk_writer.h"
+#include "pc/images/formats/hdb_writer.h"
+#include "pc/images/formats/hfe_writer.h"
+#include "pc/images/formats/imd_writer.h"
+#include "pc/images/formats/jvc_writer.h"
+#include "pc/images/formats/scp_writer.h"
+#include "pc/images/formats/vdk_writer.h"
+#include "sparse_hdb.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ bool parse(int argc, char** argv, Request& request, std::string& error)
 
 Bytes side(const std::vector<std::string>& files, int tracks)
 {
-    testdisk::CocoDiskBuilder disk(tracks);
+    mkdisk::CocoDiskBuilder disk(tracks);
     for (const std::string& file : files) {
         const std::filesystem::path path(file);
         std::ifstream in(path, std::ios::binary);
@@ -151,7 +152,7 @@ Bytes hostFile(const std::filesystem::path& path)
 }
 
 // Host files and folders into the OS-9 folder `folder`, folders with all they hold.
-void addOs9(testdisk::Os9DiskBuilder& disk, uint32_t folder, const std::vector<std::filesystem::path>& paths)
+void addOs9(mkdisk::Os9DiskBuilder& disk, uint32_t folder, const std::vector<std::filesystem::path>& paths)
 {
     for (const std::filesystem::path& path : paths) {
         const std::string name = path.filename().string();
@@ -166,35 +167,35 @@ void addOs9(testdisk::Os9DiskBuilder& disk, uint32_t folder, const std::vector<s
     }
 }
 
-testdisk::Os9DiskBuilder os9Disk(const Request& request, uint32_t partitionSectors)
+mkdisk::Os9DiskBuilder os9Disk(const Request& request, uint32_t partitionSectors)
 {
-    testdisk::Os9DiskBuilder disk = partitionSectors != 0 ? testdisk::Os9DiskBuilder::partition(partitionSectors)
-                                                          : testdisk::Os9DiskBuilder(request.tracks, request.sides);
+    mkdisk::Os9DiskBuilder disk = partitionSectors != 0 ? mkdisk::Os9DiskBuilder::partition(partitionSectors)
+                                                        : mkdisk::Os9DiskBuilder(request.tracks, request.sides);
     addOs9(disk, disk.root(), std::vector<std::filesystem::path>(request.front.begin(), request.front.end()));
     return disk;
 }
 
-Bytes image(const Request& request, const testdisk::DiskSides& sides)
+Bytes image(const Request& request, const pc::DiskSides& sides)
 {
     const uint8_t sideCount = static_cast<uint8_t>(sides.size());
     const std::map<std::string, std::function<Bytes()>> writers = {
         {"dsk",
          [&] {
-             return sideCount == 1 ? sides[0] : testdisk::writeJvc(sides, {{18, sideCount}, {}});
+             return sideCount == 1 ? sides[0] : pc::writeJvc(sides, {{18, sideCount}, {}});
          }},
         {"jvc",
          [&] {
-             return testdisk::writeJvc(sides, {{18, sideCount, 1, 1}, {}});
+             return pc::writeJvc(sides, {{18, sideCount, 1, 1}, {}});
          }},
-        {"vdk", [&] { return testdisk::writeVdk(sides); }},
-        {"dmk", [&] { return testdisk::writeDmk(sides); }},
-        {"imd", [&] { return testdisk::writeImd(sides); }},
-        {"hfe", [&] { return testdisk::writeHfe(sides); }},
+        {"vdk", [&] { return pc::writeVdk(sides); }},
+        {"dmk", [&] { return pc::writeDmk(sides); }},
+        {"imd", [&] { return pc::writeImd(sides); }},
+        {"hfe", [&] { return pc::writeHfe(sides); }},
         {"hfe3",
          [&] {
-             return testdisk::writeHfe(sides, {3, {}});
+             return pc::writeHfe(sides, {3, {}});
          }},
-        {"scp", [&] { return testdisk::writeScp(sides); }},
+        {"scp", [&] { return pc::writeScp(sides); }},
     };
     auto writer = writers.find(request.format);
     if (writer == writers.end()) throw std::runtime_error("not a format coco-mkdisk writes: " + request.format);
@@ -218,15 +219,15 @@ int main(int argc, char** argv)
     }
     try {
         if (request.os9 && request.format == "hdb") {
-            const testdisk::Os9DiskBuilder disk = os9Disk(request, request.hdbPartition ? request.hdbPartition : 630);
+            const mkdisk::Os9DiskBuilder disk = os9Disk(request, request.hdbPartition ? request.hdbPartition : 630);
             Bytes bytes = disk.bytes();
             const Bytes drive = side({}, 35);
             for (int d = 0; d < request.hdbDrives; ++d) bytes.insert(bytes.end(), drive.begin(), drive.end());
-            testdisk::writeFile(request.out, bytes);
+            mkdisk::writeFile(request.out, bytes);
             return 0;
         }
         if (request.os9) {
-            testdisk::writeFile(request.out, image(request, os9Disk(request, 0).sides()));
+            mkdisk::writeFile(request.out, image(request, os9Disk(request, 0).sides()));
             return 0;
         }
         if (request.format == "hdb") {
@@ -235,12 +236,12 @@ int main(int argc, char** argv)
             std::map<int, Bytes> drives;
             const Bytes drive = side(request.front, 35);
             for (int d = 0; d < request.hdbDrives; ++d) drives[d] = drive;
-            testdisk::writeSparseHdb(request.out, request.hdbDrives, drives, {request.hdbPartition});
+            mkdisk::writeSparseHdb(request.out, request.hdbDrives, drives, {request.hdbPartition});
             return 0;
         }
-        testdisk::DiskSides sides{side(request.front, request.tracks)};
+        pc::DiskSides sides{side(request.front, request.tracks)};
         if (request.twoSided) sides.push_back(side(request.back, request.tracks));
-        testdisk::writeFile(request.out, image(request, sides));
+        mkdisk::writeFile(request.out, image(request, sides));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "coco-mkdisk: %s\n", e.what());
         return 1;

@@ -2,12 +2,10 @@
 
 #include <stdexcept>
 
-#include "coco_disk_builder.h"
-
-namespace testdisk {
+namespace pc {
 
 namespace {
-constexpr size_t trackBytes = static_cast<size_t>(sectorsPerTrack) * sectorSize;
+constexpr size_t trackBytes = static_cast<size_t>(dumpSectorsPerTrack) * dumpSectorBytes;
 }
 
 std::optional<SectorFault> faultAt(const std::vector<SectorDamage>& damage, int cylinder, int head, int sector)
@@ -32,7 +30,7 @@ int trackCount(const DiskSides& sides)
 const uint8_t* sectorData(const DiskSides& sides, int cylinder, int head, int sector)
 {
     return sides.at(static_cast<size_t>(head)).data() + static_cast<size_t>(cylinder) * trackBytes +
-        static_cast<size_t>(sector - 1) * sectorSize;
+        static_cast<size_t>(sector - 1) * dumpSectorBytes;
 }
 
-}  // namespace testdisk
+}  // namespace pc

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace testdisk {
+namespace mkdisk {
 
 namespace {
 
@@ -183,11 +183,11 @@ void Os9DiskBuilder::appendEntry(uint32_t parent, const std::array<uint8_t, 32>&
     setSize(parent, size + 32);
 }
 
-DiskSides Os9DiskBuilder::sides() const
+pc::DiskSides Os9DiskBuilder::sides() const
 {
     const int tracks = tracks_ > 0 ? tracks_ : static_cast<int>((totalSectors_ + perTrack - 1) / perTrack);
-    DiskSides sides(static_cast<size_t>(sides_),
-                    std::vector<uint8_t>(static_cast<size_t>(tracks) * perTrack * sectorBytes, 0));
+    pc::DiskSides sides(static_cast<size_t>(sides_),
+                        std::vector<uint8_t>(static_cast<size_t>(tracks) * perTrack * sectorBytes, 0));
     for (int cylinder = 0; cylinder < tracks; ++cylinder) {
         for (int side = 0; side < sides_; ++side) {
             const size_t lsn =
@@ -203,4 +203,4 @@ DiskSides Os9DiskBuilder::sides() const
     return sides;
 }
 
-}  // namespace testdisk
+}  // namespace mkdisk
