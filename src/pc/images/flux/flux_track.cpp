@@ -348,4 +348,10 @@ private:
 
 Track decodeFluxTrack(const std::vector<FluxRevolution>& revolutions) { return TrackReader(revolutions).read(); }
 
+std::string decodeCocoFluxTrack(Track& track, const std::vector<FluxRevolution>& revolutions)
+{
+    track = decodeFluxTrack(revolutions);
+    return overfullTrack(sectorBytes(track), cocoKbits);
+}
+
 }  // namespace pc

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "pc/images/model/floppy_disk.h"
@@ -29,5 +30,9 @@ constexpr size_t mostFluxPerRevolution = 500000;
 // transitions given their second guess; only a copy whose CRC checks is
 // taken. The encoding is MFM unless the first revolution finds only FM.
 Track decodeFluxTrack(const std::vector<FluxRevolution>& revolutions);
+
+// Decodes the revolutions into `track`, which a CoCo drive turns at its
+// rate: empty, or what is wrong when the track holds more than a turn can.
+std::string decodeCocoFluxTrack(Track& track, const std::vector<FluxRevolution>& revolutions);
 
 }  // namespace pc

@@ -7,7 +7,6 @@
 
 #include "pc/images/flux/flux_track.h"
 #include "pc/images/model/byte_order.h"
-#include "pc/images/model/track_capacity.h"
 
 namespace pc {
 
@@ -162,9 +161,7 @@ std::optional<LoadedImage> loadMfi(std::span<const uint8_t> image, std::string& 
             uint64_t covered = 0;
             const std::vector<uint8_t> flux = fluxOf(cells, older, covered);
             FluxRevolution revolution{flux, 1, 2000, static_cast<double>(covered) < wholeRevolution * turnUnits};
-            Track& track = disk.track(static_cast<int>(cylinder), static_cast<int>(head));
-            track = decodeFluxTrack({revolution});
-            error = overfullTrack(sectorBytes(track), cocoKbits);
+            error = decodeCocoFluxTrack(disk.track(static_cast<int>(cylinder), static_cast<int>(head)), {revolution});
             if (!error.empty()) {
                 error = where + error;
                 return std::nullopt;

@@ -4,7 +4,6 @@
 
 #include "pc/images/flux/flux_track.h"
 #include "pc/images/model/byte_order.h"
-#include "pc/images/model/track_capacity.h"
 
 namespace pc {
 
@@ -180,9 +179,7 @@ std::optional<LoadedImage> loadScp(std::span<const uint8_t> image, std::string& 
         }
         const TrackPlace place = placeOf(e, h, consecutive);
         if (place.head >= heads) continue;  // a side the header leaves out
-        Track& track = disk.track(place.cylinder, place.head);
-        track = decodeFluxTrack(revolutions);
-        error = overfullTrack(sectorBytes(track), cocoKbits);
+        error = decodeCocoFluxTrack(disk.track(place.cylinder, place.head), revolutions);
         if (!error.empty()) {
             error = where + error;
             return std::nullopt;
