@@ -103,19 +103,18 @@ std::string grid(const pc::FloppyDisk& disk, int side, const OwnerMap& owners)
             const auto owner = side == 0 ? owners.find({t, s}) : owners.end();
             const bool owned = owner != owners.end();
             const pc::Sector* sector = findSector(track, s);
+            const int fromRevolution = state == SectorState::good && sector != nullptr ? sector->revolution : -1;
             svg += "<rect class=\"sector\" x=\"" + std::to_string(left + (s - 1) * cellWidth) + "\" y=\"" +
                 std::to_string(y) + "\" width=\"" + std::to_string(cellWidth) + "\" height=\"" +
                 std::to_string(cellHeight) + "\" fill=\"" + colourOf(state, owned && owner->second.inUse) +
                 "\" data-track=\"" + std::to_string(t) + "\" data-side=\"" + std::to_string(side) +
                 "\" data-sector=\"" + std::to_string(s) + "\" data-status=\"" + std::string(stateName(state)) +
                 "\" data-file=\"" + (owned ? escaped(owner->second.file->name) : "") + "\"" +
-                (sector != nullptr && sector->revolution >= 0
-                     ? " data-revolution=\"" + std::to_string(sector->revolution) + "\""
-                     : "") +
-                "/>\n";
-            if (sector != nullptr && sector->revolution >= 0) {
+                (fromRevolution >= 0 ? " data-revolution=\"" + std::to_string(fromRevolution) + "\"" : "") + "/>\n";
+            // Only a copy that the first revolution could not give is worth a mark.
+            if (fromRevolution > 0) {
                 svg += text(left + (s - 1) * cellWidth + cellWidth / 2, y + cellHeight - 4,
-                            "r" + std::to_string(sector->revolution), " class=\"revolution\"");
+                            "r" + std::to_string(fromRevolution), " class=\"revolution\"");
             }
         }
     }

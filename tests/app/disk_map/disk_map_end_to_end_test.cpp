@@ -15,6 +15,7 @@
 
 #include "coco_disk_builder.h"
 #include "pc/images/formats/jvc_writer.h"
+#include "pc/images/formats/scp_writer.h"
 #include "support/run_binary.h"
 
 namespace {
@@ -117,6 +118,31 @@ TEST_F(DiskMap, countsEveryCellOfADamagedDiskByStatusAndLeavesTheCopyAsItWas)
          {">Legend</text>", ">granule table (2), directory (3-11)</text>", ">Damaged files</text>"}) {
         EXPECT_NE(svg.find(mark), std::string::npos) << mark;
     }
+}
+
+// A capture's cell says which revolution gave its good copy: a speck of
+// dust in the first pass leaves that sector to the second.
+TEST_F(DiskMap, ofACaptureNamesTheRevolutionOfEachGoodCopy)
+{
+    mkdisk::CocoDiskBuilder disk;
+    disk.addFile("GAME", "BIN", pattern(4000, 1), {10, 11}, 2);
+    pc::ScpOptions capture;
+    capture.firstRevolutionDamage = {{5, 0, 3, SectorFault::badDataCrc}};
+    const BinaryRun r = run(pc::writeScp({disk.sectors()}, capture), {"--map=" + mapPath().string()});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    const std::string svg = readText(mapPath());
+    const std::regex revolutionOf("data-track=\"(\\d+)\" data-side=\"0\" data-sector=\"(\\d+)\" "
+                                  "data-status=\"good\" data-file=\"[^\"]*\" data-revolution=\"(\\d+)\"");
+    std::map<std::string, int> revolutions;
+    std::map<int, int> byRevolution;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), revolutionOf); it != std::sregex_iterator(); ++it) {
+        revolutions[(*it)[1].str() + ":" + (*it)[2].str()] = std::stoi((*it)[3]);
+        ++byRevolution[std::stoi((*it)[3])];
+    }
+    EXPECT_EQ(revolutions.size(), 35u * 18u) << "every good cell of a capture names its revolution";
+    EXPECT_EQ(revolutions["5:3"], 1);
+    EXPECT_EQ(byRevolution[1], 1);
+    EXPECT_NE(svg.find(">r1</text>"), std::string::npos);
 }
 
 TEST_F(DiskMap, ofAListingOfTwoSidesHasAGridForEach)

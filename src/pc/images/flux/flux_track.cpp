@@ -196,6 +196,7 @@ private:
                 }
             }
             sightings_.push_back(std::move(read.sightings));
+            for (Sector& s : read.pass.sectors) s.revolution = static_cast<int>(r);
             const bool doubtful = read.pass.doubtful;
             addPass(track_, std::move(read.pass));
             if (!doubtful && allGood(track_)) return false;
@@ -215,6 +216,7 @@ private:
                 for (Sector& s : read.pass.sectors) {
                     if (s.readStatus == sector_status::good && !confirmed(s, r))
                         s.readStatus = sector_status::dataError;
+                    s.revolution = static_cast<int>(r);
                 }
                 addPass(track_, std::move(read.pass));
             }
@@ -264,6 +266,8 @@ private:
         for (const Sector& s : read.pass.sectors) {
             if (keyOf(s) == keyOf(sector) && s.readStatus == sector_status::good && confirmed(s, source)) {
                 sector = s;
+                // A copy of revolutions laid over each other is of none of them.
+                sector.revolution = source < revolutions_.size() ? static_cast<int>(source) : -1;
                 return true;
             }
         }
