@@ -106,4 +106,23 @@ bool holdsRsdosDirectory(std::span<const uint8_t> sectors, int granules)
     return directoryEvidence(sectors, granules) > 0;
 }
 
+bool diskHoldsRsdosDirectory(const FloppyDisk& disk)
+{
+    const Track* track = disk.track(static_cast<int>(rsdosDirectoryTrack), 0);
+    if (track == nullptr) return false;
+    std::vector<uint8_t> sectors;
+    for (size_t n = 0; n < rsdosDirectorySectors; ++n) {
+        const size_t id = rsdosDirectoryFirstSector + n;
+        const auto found = std::find_if(track->sectors.begin(), track->sectors.end(), [id](const Sector& sector) {
+            return sector.id == id && sector.readStatus == sector_status::good &&
+                sector.data.size() == rsdosSectorBytes;
+        });
+        if (found == track->sectors.end()) return false;
+        sectors.insert(sectors.end(), found->data.begin(), found->data.end());
+    }
+    const int cylinders = disk.cylinders();
+    // Granules as Disk BASIC counts them on 35, 40 and 80 tracks.
+    return holdsRsdosDirectory(sectors, cylinders >= 80 ? 158 : cylinders >= 40 ? 78 : 68);
+}
+
 }  // namespace pc

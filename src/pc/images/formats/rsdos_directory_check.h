@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <span>
 
+#include "pc/images/model/floppy_disk.h"
+
 namespace pc {
 
 // Where an image's size fits more than one geometry, the one whose track 17
@@ -23,5 +25,10 @@ int directoryEvidence(std::span<const uint8_t> sectors, int granules);
 
 // True when the evidence is for a directory.
 bool holdsRsdosDirectory(std::span<const uint8_t> sectors, int granules);
+
+// The same for side 0 of a loaded disk, its sectors of track 17 as a drive
+// reads them (one that reads badly is no directory), for the granules Disk
+// BASIC counts on its tracks.
+bool diskHoldsRsdosDirectory(const FloppyDisk& disk);
 
 }  // namespace pc
