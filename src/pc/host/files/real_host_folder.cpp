@@ -135,8 +135,10 @@ private:
             error = renameOver(folder, temporary_);
         } else {
             error = placeWithoutReplacing(folder, temporary_, name_);
-            if (error == EEXIST && replace) error = takenByAPlainFile(folder, name_);
-            if (error == 0 && replace) error = renameOver(folder, temporary_);
+            if (error == EEXIST && replace) {
+                error = takenByAPlainFile(folder, name_);
+                if (error == 0) error = renameOver(folder, temporary_);
+            }
         }
         forgetTemporaryFile(folder, temporary_, error != 0);
         temporary_.clear();
