@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the format, then builds and runs every test: a normal build, then a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and beside them the fuzzers for a
+# AddressSanitizer and UndefinedBehaviorSanitizer (without the benchmarks, which
+# no test runs), and beside them the fuzzers for a
 # bounded time where the compiler has libFuzzer (they take a core each, so they
 # run while the rest builds and tests). Each step's output is kept back and shown
 # only when the step fails; otherwise one line says what it did and how long it took.
@@ -49,7 +50,8 @@ step "configure" cmake -S . -B build -DTROVALIX_WERROR=ON
 step "build" cmake --build build -j"$jobs"
 step "tests" ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs"
 
-step "configure sanitizers" cmake -S . -B build-sanitize -DTROVALIX_SANITIZE=ON -DTROVALIX_WERROR=ON -DCMAKE_BUILD_TYPE=Debug
+step "configure sanitizers" cmake -S . -B build-sanitize -DTROVALIX_SANITIZE=ON -DTROVALIX_WERROR=ON -DCMAKE_BUILD_TYPE=Debug \
+    -DTROVALIX_BENCH=OFF
 step "build sanitizers" cmake --build build-sanitize -j"$jobs"
 step "tests with sanitizers" ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j"$jobs"
 
