@@ -70,6 +70,14 @@ struct FolderState {
 // whole folder.
 bool unnamedRefused(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 
+// A process that may not link a descriptor itself links it by its name in
+// /proc: without /proc an unnamed file could never take its name.
+bool unnamedFilesLinkable()
+{
+    static const bool linkable = ::access("/proc/self/fd", X_OK) == 0;
+    return linkable;
+}
+
 // A new file, written unnamed or under a temporary name, that takes its
 // own name at the commit.
 // Another writer took a name since it was seen free: only a plain file
@@ -256,7 +264,7 @@ public:
         }
         if (!staleRemoved_) removeStaleTemporaries(fd());
         staleRemoved_ = true;
-        if (!replaced.exists && state_->route == FileRoute::unnamedWhereItCan) {
+        if (!replaced.exists && state_->route == FileRoute::unnamedWhereItCan && unnamedFilesLinkable()) {
             UniqueFd unnamed(::openat(fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
             if (unnamed.get() >= 0) {
                 return std::make_unique<RealFileWriter>(state_, "", name, std::move(unnamed), NameSeen::free);
