@@ -47,6 +47,8 @@ processors=$(nproc)
 
 work_dir=${WORK_DIR:-${TMPDIR:-/tmp}}
 [[ -d $work_dir ]] || die "WORK_DIR $work_dir is no folder"
+# Every tool runs in a folder of its own, so the paths it is given are absolute.
+work_dir=$(cd "$work_dir" && pwd)
 work=$(mktemp -d "$work_dir/trovalix-compare-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 disk=$work/full.dsk
@@ -100,7 +102,13 @@ run_tool() {
     # The batch's first results are kept to hold the least's against: the same
     # files byte for byte, and besides them only the files the batch leaves
     # out for a damaged sector, which the least does not check.
-    [[ $tool == g && ! -e "$work/batch" ]] && mv "$dir/out" "$work/batch"
+    # The list names images by absolute paths, so each folder of the batch
+    # has the path's hash after its name: dropped for the comparison.
+    if [[ $tool == g && ! -e "$work/batch" ]]; then
+        mv "$dir/out" "$work/batch"
+        rm -f "$work/batch/.trovalix-manifest"
+        for folder in "$work/batch"/*-????????; do [[ -d $folder ]] && mv "$folder" "${folder%-*}"; done
+    fi
     if [[ $tool == [lm] && ! -e "$work/checked-$tool" ]]; then
         unlike=$(diff -r -x '*.log' "$work/batch" "$dir" | grep -v "^Only in $dir/" || true)
         [[ -z $unlike ]] || die "bench-least ($tool) did not copy the collection as the batch did: $unlike"

@@ -25,7 +25,7 @@ uint16_t arenaParagraphs(uint16_t kib)
 }  // namespace
 
 Machine::Machine(MachineConfig config, Console& console, KeySource& keys, HostNotes& notes)
-    : drives_(std::move(config.drives)), breaks_(config.breakAtDosCall),
+    : console_(console), drives_(std::move(config.drives)), breaks_(config.breakAtDosCall),
       disk_(memory_, std::move(config.floppies), std::move(config.diskFaults),
             DiskNotes{[&notes](std::string_view line) { notes.note(line); },
                       [this](int drive) { return drive < DosDrives::letters && drives_.folder(drive) != nullptr; }}),
@@ -61,10 +61,18 @@ Machine::Machine(MachineConfig config, Console& console, KeySource& keys, HostNo
         });
     }
     keyboard_.setBeforeWait([this] {
-        presenter_.sync();
+        syncScreen();
+        console_.flush();
         files_.forgetListings();
     });
-    dos_.setBeforeConsoleOutput([this] { presenter_.sync(); });
+    dos_.setBeforeConsoleOutput([this] { syncScreen(); });
+}
+
+// What the console holds back goes before the screen is drawn over it.
+void Machine::syncScreen()
+{
+    if (display_) console_.flush();
+    presenter_.sync();
 }
 
 void Machine::installService(uint8_t number, platform::NativeRoutine routine)
@@ -107,7 +115,8 @@ int Machine::run(const ProgramEntry& program, const std::string& commandTail)
     } catch (const ProgramExit& exit) {
         status = exit.status & 0xFF;
     }
-    presenter_.sync();
+    syncScreen();
+    console_.flush();
     presenter_.finish();
     return status;
 }

@@ -80,6 +80,9 @@ public:
 
 private:
     void installService(uint8_t number, platform::NativeRoutine routine);
+    void syncScreen();
+
+    Console& console_;
 
     Memory memory_;
     std::unordered_map<uint32_t, platform::NativeRoutine> routines_;

@@ -136,7 +136,7 @@ std::shared_ptr<pc::HostFolder> MemoryFolder::openFolder(const std::string& name
 }
 
 std::unique_ptr<pc::HostFileWriter> MemoryFolder::createFile(const std::string& name, pc::ReplacedFile& replaced,
-                                                             int& error)
+                                                             int& error, pc::NameSeen)
 {
     call("createFile");
     auto entry = entries_.find(name);

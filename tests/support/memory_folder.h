@@ -47,8 +47,8 @@ public:
     std::vector<std::string> list() override;
     pc::EntryStatus status(const std::string& name) override;
     std::shared_ptr<pc::HostFolder> openFolder(const std::string& name) override;
-    std::unique_ptr<pc::HostFileWriter> createFile(const std::string& name, pc::ReplacedFile& replaced,
-                                                   int& error) override;
+    std::unique_ptr<pc::HostFileWriter> createFile(const std::string& name, pc::ReplacedFile& replaced, int& error,
+                                                   pc::NameSeen seen = pc::NameSeen::unknown) override;
     int remove(const std::string& name) override;
     int makeFolder(const std::string& name) override;
     std::string where() const override { return where_; }

@@ -23,6 +23,7 @@
 #include "image_list.h"
 #include "pc/dos/break_state.h"
 #include "pc/host/files/safe_text.h"
+#include "pc/host/files/stale_temporaries.h"
 #include "pc/host/files/unique_fd.h"
 #include "pc/host/terminal/host_terminal.h"
 
@@ -172,8 +173,8 @@ int runBatch(app::Settings settings, const std::string& commandTail, const Progr
     OutputNames names = outputNames(plan.paths);
     plan.names = std::move(names.names);
     plan.breakAtImage = settings.batch.breakAtImage;
-    plan.common = BatchCommon{std::move(settings.machine), settings.currentPath,       commandTail, -1, program,
-                              settings.driveChoices[0],    app::os9ChoicesOf(settings)};
+    plan.common = BatchCommon{std::move(settings.machine), settings.currentPath,        commandTail, -1, program,
+                              settings.driveChoices[0],    app::os9ChoicesOf(settings), nullptr,     {}};
     std::error_code made;
     std::filesystem::create_directories(settings.batch.into, made);
     // Held for the whole batch: --into swapped for a link later moves nothing.
@@ -183,6 +184,11 @@ int runBatch(app::Settings settings, const std::string& commandTail, const Progr
                           (made ? ": " + made.message() : ": " + std::string(std::strerror(errno))));
     }
     plan.common.intoFd = into.get();
+    // Looked at once for every worker: the names it holds, and the
+    // temporary files of runs that are gone.
+    plan.common.into = adoptRootFolder(::dup(into.get()));
+    for (std::string& name : plan.common.into->list()) plan.common.namesInInto.insert(std::move(name));
+    removeStaleTemporaries(into.get());
     BatchManifest manifest(into.get());
     std::vector<std::optional<ImageResult>> doneBefore(plan.paths.size());
     for (size_t image = 0; image < plan.paths.size(); ++image) {

@@ -60,8 +60,10 @@ UniqueFd openFolderIn(int parent, const std::string& name, std::string& error, b
 
 // Where an image's folder and log go: the folder that holds them, reached
 // from --into a folder at a time, and the name in it.
+// An image named without folders has --into itself as the parent.
 struct OutputPlace {
-    UniqueFd parent;
+    UniqueFd inner;
+    int parent = -1;
     std::string leaf;
     std::string error;
 };
@@ -69,12 +71,13 @@ struct OutputPlace {
 OutputPlace placeOf(int intoFd, const std::string& name)
 {
     OutputPlace place;
-    place.parent = UniqueFd(::dup(intoFd));
+    place.parent = intoFd;
     size_t start = 0;
     for (size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', start)) {
         const std::string folder = name.substr(start, slash - start);
-        place.parent = openFolderIn(place.parent.get(), folder, place.error);
-        if (place.parent.get() < 0) {
+        place.inner = openFolderIn(place.parent, folder, place.error);
+        place.parent = place.inner.get();
+        if (place.parent < 0) {
             place.error = name.substr(0, slash) + ": cannot make the folder: " + place.error;
             return place;
         }
@@ -84,16 +87,20 @@ OutputPlace placeOf(int intoFd, const std::string& name)
     return place;
 }
 
-// Written under a temporary name and put in place by rename, as a DOS
-// file is; never over the image, a link, a pipe or a device.
-bool writeLog(const OutputPlace& place, const std::string& name, const ImageStamp& image, const std::string& text)
+// Put in place whole at its commit, as a DOS file is; never over the
+// image, a link, a pipe or a device. A log in --into whose name was free
+// as the batch began is not looked for first.
+bool writeLog(const BatchCommon& common, const OutputPlace& place, const std::string& name, const ImageStamp& image,
+              const std::string& text)
 {
     const std::string logName = place.leaf + ".log";
     const std::string shown = name + ".log";
-    std::shared_ptr<HostFolder> folder = adoptRootFolder(::dup(place.parent.get()));
+    const bool inInto = place.inner.get() < 0 && common.into;
+    std::shared_ptr<HostFolder> folder = inInto ? common.into : adoptRootFolder(::dup(place.parent));
+    const NameSeen seen = inInto && common.namesInInto.count(logName) == 0 ? NameSeen::free : NameSeen::unknown;
     ReplacedFile replaced;
     int error = 0;
-    std::unique_ptr<HostFileWriter> writer = folder->createFile(logName, replaced, error);
+    std::unique_ptr<HostFileWriter> writer = folder->createFile(logName, replaced, error, seen);
     if (!writer) {
         batchNote(shown + ": cannot write the log: " +
                   (error == EACCES ? "something that is no plain file has the name" : std::strerror(error)));
@@ -113,14 +120,14 @@ bool writeLog(const OutputPlace& place, const std::string& name, const ImageStam
 
 using Finished = std::function<void(const ImageResult&)>;
 
-void withLog(ImageResult result, const OutputPlace& place, const std::string& name, const std::string& text,
-             const Finished& finished)
+void withLog(const BatchCommon& common, ImageResult result, const OutputPlace& place, const std::string& name,
+             const std::string& text, const Finished& finished)
 {
     const EndingSignalsHeld held;
-    if (place.parent.get() < 0) {
+    if (place.parent < 0) {
         batchNote(place.error);
         result.status = std::max(result.status, statusStartupError);
-    } else if (!writeLog(place, name, result.stamp, text)) {
+    } else if (!writeLog(common, place, name, result.stamp, text)) {
         result.status = std::max(result.status, statusLogFailed);
     }
     finished(result);
@@ -174,7 +181,7 @@ void runImage(const BatchCommon& common, const std::string& imagePath, const std
     // A pipe or a device would block the worker or never end.
     if (!stampOf(imagePath, stamp)) {
         const std::string why = stamp.inode != 0 ? "not a plain file" : std::strerror(errno);
-        return withLog(unreadable(stamp), place, name,
+        return withLog(common, unreadable(stamp), place, name,
                        "trovalix: " + safeText(imagePath) + ": cannot open image: " + why + "\n", finished);
     }
     std::string error;
@@ -186,17 +193,17 @@ void runImage(const BatchCommon& common, const std::string& imagePath, const std
     } catch (const std::bad_alloc&) {
         error = imagePath + ": not enough memory to load the image";
     }
-    if (!disk) return withLog(unreadable(stamp), place, name, "trovalix: " + safeText(error) + "\n", finished);
-    if (place.parent.get() < 0) return withLog(unreadable(stamp), place, name, "", finished);
+    if (!disk) return withLog(common, unreadable(stamp), place, name, "trovalix: " + safeText(error) + "\n", finished);
+    if (place.parent < 0) return withLog(common, unreadable(stamp), place, name, "", finished);
     const DiskSurvey survey = surveyDisk(*disk);
     bool made = false;
-    UniqueFd folder = openFolderIn(place.parent.get(), place.leaf, error, &made);
+    UniqueFd folder = openFolderIn(place.parent, place.leaf, error, &made);
     if (folder.get() < 0) {
         batchNote(name + ": cannot make the folder: " + error);
         ImageResult result = unreadable(stamp);
         result.outcome = Outcome::writeFailed;
-        return withLog(result, place, name, "trovalix: " + safeText(name) + ": cannot make the folder: " + error + "\n",
-                       finished);
+        return withLog(common, result, place, name,
+                       "trovalix: " + safeText(name) + ": cannot make the folder: " + error + "\n", finished);
     }
     MachineConfig config = common.machine;
     config.floppies[0] = std::move(disk);
@@ -207,7 +214,7 @@ void runImage(const BatchCommon& common, const std::string& imagePath, const std
         !config.drives.setCurrent(common.currentPath.empty() ? "C:\\" : common.currentPath, error)) {
         result.status = statusStartupError;
         result.outcome = Outcome::unreadable;
-        return withLog(result, place, name, "trovalix: " + safeText(error) + "\n", finished);
+        return withLog(common, result, place, name, "trovalix: " + safeText(error) + "\n", finished);
     }
     if (pressBreak) config.breakAtDosCall = 1;
     config.presenter.hostTerminal = false;
@@ -216,7 +223,7 @@ void runImage(const BatchCommon& common, const std::string& imagePath, const std
     if (!note.empty()) console.note(note);
     if (std::optional<ImageResult> os9 = os9Image(common, config, pressBreak, console)) {
         os9->stamp = stamp;
-        return withLog(*os9, place, name, console.text, finished);
+        return withLog(common, *os9, place, name, console.text, finished);
     }
     NoInput keys;
     RunFacts facts;
@@ -238,7 +245,7 @@ void runImage(const BatchCommon& common, const std::string& imagePath, const std
         result.status = statusStartupError;
     }
     result.outcome = imageOutcome(facts);
-    return withLog(result, place, name, console.text, finished);
+    return withLog(common, result, place, name, console.text, finished);
 }
 
 }  // namespace pc

@@ -2,10 +2,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "image_outcome.h"
 #include "os9/os9_run.h"
+#include "pc/host/files/host_folder.h"
 #include "pc/images/drives/drive_image.h"
 #include "pc/machine.h"
 
@@ -20,8 +23,10 @@ struct BatchCommon {
     std::string commandTail;
     int intoFd = -1;  // --into, opened once: every folder and log is reached from it
     ProgramEntry program;
-    DriveChoice driveA;   // which disk of each image drive A: holds
-    os9::RunChoices os9;  // for an image that holds an OS-9 disk
+    DriveChoice driveA;                           // which disk of each image drive A: holds
+    os9::RunChoices os9;                          // for an image that holds an OS-9 disk
+    std::shared_ptr<HostFolder> into;             // --into again, for the logs that lie in it
+    std::unordered_set<std::string> namesInInto;  // what it held as the batch began
 };
 
 // An image that could not be run (unreadable, no known format), as a

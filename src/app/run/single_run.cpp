@@ -98,8 +98,10 @@ int runSingle(Settings settings)
         if (!hint.empty()) std::fprintf(stderr, "%s\n", hint.c_str());
         return withDiskMap(withConsoleFailure(status, console), map);
     } catch (const std::bad_alloc&) {
+        console.flush();
         return startupError("the emulated PC stopped: not enough memory");
     } catch (const std::exception& fault) {
+        console.flush();
         return startupError(std::string("the emulated PC stopped: ") + fault.what());
     }
 }

@@ -101,7 +101,8 @@ uint16_t DosFiles::openHostFile(const std::string& dosName, const HostFile& file
     int error = 0;
     ReplacedFile replaced;
     open.hostPath = file.hostPath();
-    open.writer = file.folder->createFile(file.hostName, replaced, error);
+    open.writer =
+        file.folder->createFile(file.hostName, replaced, error, file.exists ? NameSeen::unknown : NameSeen::free);
     if (!open.writer) {
         notes_.note("cannot create " + dosName + ": " + createTrouble(*file.folder, file.hostName, error));
         return dos_error::accessDenied;

@@ -117,8 +117,10 @@ TEST_F(DosFiles, whatIsNoPlainFileIsNeverOpened)
     EXPECT_TRUE(fs::is_symlink(dir_ / "LINK"));
 }
 
-// DOS knows the folder from before these came; they are refused all the same,
-// and a plain file made meanwhile is emptied as any existing file is.
+// DOS knows the folder from before these came, so the host is not asked
+// at the create; they are refused all the same when the file would take the
+// name, and left as they were, and a plain file made meanwhile is replaced
+// as any existing file is.
 TEST_F(DosFiles, namesMadeByAnotherWriterSinceDosLookedAreCheckedToo)
 {
     TestMachine t(config());
@@ -128,9 +130,10 @@ TEST_F(DosFiles, namesMadeByAnotherWriterSinceDosLookedAreCheckedToo)
     std::ofstream(dir_ / "PLAIN") << "old";
     for (const char* name : {"C:\\LINK", "C:\\PIPE"}) {
         const Result h = create(name);
-        EXPECT_TRUE(h.carry) << name;
-        EXPECT_EQ(h.ax, 5) << name << ": access denied";
+        EXPECT_TRUE(h.carry || close(h.ax).carry) << name << ": refused at the create or the close";
     }
+    EXPECT_TRUE(fs::is_symlink(dir_ / "LINK"));
+    EXPECT_TRUE(fs::is_fifo(dir_ / "PIPE"));
     const Result plain = create("C:\\PLAIN");
     ASSERT_FALSE(plain.carry);
     close(plain.ax);

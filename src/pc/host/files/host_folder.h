@@ -46,6 +46,13 @@ public:
     virtual int commit(bool replace, FileIdentity& placed) = 0;
 };
 
+// What the caller knows of a name it creates: `free` when it looked into
+// the folder since the last key wait (or made the folder) and found no
+// entry of that name, so the host need not be asked first. A name another
+// writer takes after that look is replaced as it would have been after the
+// host was asked (or kept, without `replace`).
+enum class NameSeen { unknown, free };
+
 // One folder of a drive, as DOS files reach the host: every name is one
 // entry of this folder, never a path, so nothing a name holds can lead out
 // of it. The real folders and the in-memory twin of the tests are the two
@@ -66,7 +73,8 @@ public:
     // name now must be nothing or a plain file this process may write,
     // told in `replaced`; a folder, a link, a pipe or a device is refused
     // without being opened for good or followed.
-    virtual std::unique_ptr<HostFileWriter> createFile(const std::string& name, ReplacedFile& replaced, int& error) = 0;
+    virtual std::unique_ptr<HostFileWriter> createFile(const std::string& name, ReplacedFile& replaced, int& error,
+                                                       NameSeen seen = NameSeen::unknown) = 0;
     // Removes the entry `name` itself, never what a link points to.
     virtual int remove(const std::string& name) = 0;
     // Makes the empty subfolder `name`: 0, or the host's error (EEXIST
@@ -83,6 +91,14 @@ public:
 // that step. `byName` lets the tests run the second way on any host.
 enum class FolderWalk { kernelWhereItCan, byName };
 
+// How a new file is made before its commit: unnamed where the file system
+// can (nothing to remove if the run ends, and one step into place), else
+// under a temporary name renamed into place. A file that replaces one is
+// always made the second way. `namedOnly` lets the tests run the second
+// way on any host; it holds for the folders opened after it is given.
+enum class FileRoute { unnamedWhereItCan, namedOnly };
+void useFileRoute(FileRoute route);
+
 // The host folder `path` as the root folder of a drive, held open for the
 // run: later changes to what `path` names do not move the drive.
 std::shared_ptr<HostFolder> openRootFolder(const std::string& path, std::string& error,
@@ -90,7 +106,8 @@ std::shared_ptr<HostFolder> openRootFolder(const std::string& path, std::string&
 
 // The folder open on `fd` (which it takes) as the root folder of a drive;
 // `madeNow`: the caller has just made it, so it is not searched for the
-// temporary files of runs that are gone.
+// temporary files of runs that are gone, and it holds only what the run
+// puts there.
 std::shared_ptr<HostFolder> adoptRootFolder(int fd, bool madeNow = false,
                                             FolderWalk walk = FolderWalk::kernelWhereItCan);
 

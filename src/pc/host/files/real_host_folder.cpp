@@ -9,8 +9,11 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <set>
 
 #include "host_folder.h"
 #include "stale_temporaries.h"
@@ -20,6 +23,8 @@
 namespace pc {
 
 namespace {
+
+std::atomic<FileRoute> fileRoute{FileRoute::unnamedWhereItCan};
 
 // The path the host gives an open folder now; empty when it cannot tell.
 std::string descriptorPath(int fd)
@@ -46,19 +51,59 @@ int placeWithoutReplacing(int folder, const std::string& from, const std::string
     return 0;
 }
 
+// What a folder shares with its writers: its handle, and, for a folder
+// the run made, the names the run has put there, which are all it holds.
+struct FolderState {
+    FolderState(UniqueFd folder, FileRoute route) : fd(std::move(folder)), route(route) {}
+    UniqueFd fd;
+    FileRoute route;
+    std::optional<std::set<std::string>> ownNames;
+
+    void placed(const std::string& name)
+    {
+        if (ownNames) ownNames->insert(name);
+    }
+};
+
+// Made by the kernel without a name where it can: a kernel or file system
+// without unnamed files refuses the flag in one of these ways, for the
+// whole folder.
+bool unnamedRefused(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+
+// A process that may not link a descriptor itself links it by its name in
+// /proc: without /proc an unnamed file could never take its name.
+bool unnamedFilesLinkable()
+{
+    static const bool linkable = ::access("/proc/self/fd", X_OK) == 0;
+    return linkable;
+}
+
+// A new file, written unnamed or under a temporary name, that takes its
+// own name at the commit.
+// Another writer took a name since it was seen free: only a plain file
+// there is replaced.
+int takenByAPlainFile(int folder, const std::string& name)
+{
+    struct stat entry {};
+    if (::fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+    return S_ISREG(entry.st_mode) ? 0 : EACCES;
+}
+
 class RealFileWriter : public HostFileWriter {
 public:
-    // `folder` is the handle of the folder, held by the writer too, so the
-    // temporary file is removed from where it was made whatever happens to
-    // the names.
-    RealFileWriter(std::shared_ptr<const UniqueFd> folder, std::string temporary, std::string name, UniqueFd fd)
-        : folder_(std::move(folder)), temporary_(std::move(temporary)), name_(std::move(name)), fd_(std::move(fd))
+    // The writer holds the folder's handle too, so the file is put or
+    // removed where it was made whatever happens to the names. An empty
+    // `temporary` is an unnamed file.
+    RealFileWriter(std::shared_ptr<FolderState> folder, std::string temporary, std::string name, UniqueFd fd,
+                   NameSeen seen)
+        : folder_(std::move(folder)), temporary_(std::move(temporary)), name_(std::move(name)), fd_(std::move(fd)),
+          seen_(seen)
     {
     }
 
     ~RealFileWriter() override
     {
-        if (!temporary_.empty()) forgetTemporaryFile(folder_->get(), temporary_, true);
+        if (!temporary_.empty()) forgetTemporaryFile(folder_->fd.get(), temporary_, true);
     }
 
     int write(std::span<const uint8_t> bytes) override
@@ -75,27 +120,69 @@ public:
     }
 
     // The host may report a failed write only at the close, so the file is
-    // closed before it takes the name.
+    // closed before it takes the name; an unnamed one has a copy of its
+    // descriptor closed, which the host answers as it answers a close.
     int commit(bool replace, FileIdentity& placed) override
     {
         struct stat file {};
         if (::fstat(fd_.get(), &file) != 0) return errno;
-        const int fd = fd_.release();
-        if (::close(fd) != 0 && errno != EINTR) return errno;
-        const int folder = folder_->get();
-        const int error = replace ? (::renameat(folder, temporary_.c_str(), folder, name_.c_str()) == 0 ? 0 : errno)
-                                  : placeWithoutReplacing(folder, temporary_, name_);
-        forgetTemporaryFile(folder, temporary_, error != 0);
-        temporary_.clear();
         placed = identityOf(file);
+        const int error = temporary_.empty() ? placeUnnamed(replace) : placeNamed(replace);
+        if (error == 0) folder_->placed(name_);
         return error;
     }
 
 private:
-    std::shared_ptr<const UniqueFd> folder_;
+    int placeNamed(bool replace)
+    {
+        const int fd = fd_.release();
+        if (::close(fd) != 0 && errno != EINTR) return errno;
+        const int folder = folder_->fd.get();
+        int error = 0;
+        if (replace && seen_ == NameSeen::unknown) {
+            error = renameOver(folder, temporary_);
+        } else {
+            error = placeWithoutReplacing(folder, temporary_, name_);
+            if (error == EEXIST && replace) {
+                error = takenByAPlainFile(folder, name_);
+                if (error == 0) error = renameOver(folder, temporary_);
+            }
+        }
+        forgetTemporaryFile(folder, temporary_, error != 0);
+        temporary_.clear();
+        return error;
+    }
+
+    int placeUnnamed(bool replace)
+    {
+        const int copy = ::dup(fd_.get());
+        if (copy < 0) return errno;
+        if (::close(copy) != 0 && errno != EINTR) return errno;
+        const int folder = folder_->fd.get();
+        int error = linkUnnamedFile(fd_.get(), folder, name_);
+        if (error == EEXIST && replace) {
+            error = takenByAPlainFile(folder, name_);
+            std::string temporary;
+            if (error == 0) error = linkTemporaryFile(folder, fd_.get(), temporary);
+            if (error == 0) {
+                error = renameOver(folder, temporary);
+                forgetTemporaryFile(folder, temporary, error != 0);
+            }
+        }
+        fd_ = UniqueFd();
+        return error;
+    }
+
+    int renameOver(int folder, const std::string& temporary) const
+    {
+        return ::renameat(folder, temporary.c_str(), folder, name_.c_str()) == 0 ? 0 : errno;
+    }
+
+    std::shared_ptr<FolderState> folder_;
     std::string temporary_;
     std::string name_;
     UniqueFd fd_;
+    NameSeen seen_;
 };
 
 class RealFolder : public HostFolder {
@@ -103,16 +190,17 @@ public:
     // `root` is the drive's root folder; `fromRoot` the path of this folder
     // below it, as DOS walked it.
     RealFolder(std::shared_ptr<const UniqueFd> root, std::string fromRoot, UniqueFd fd, FolderWalk walk)
-        : root_(std::move(root)), fromRoot_(std::move(fromRoot)), fd_(std::make_shared<const UniqueFd>(std::move(fd))),
-          walk_(walk)
+        : root_(std::move(root)), fromRoot_(std::move(fromRoot)),
+          state_(std::make_shared<FolderState>(std::move(fd), fileRoute.load())), walk_(walk)
     {
     }
 
     std::vector<std::string> list() override
     {
+        if (state_->ownNames) return {state_->ownNames->begin(), state_->ownNames->end()};
         std::vector<std::string> names;
         // A folder that cannot be read lists nothing: no name in it matches.
-        const int listing = ::openat(fd_->get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int listing = ::openat(fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (listing < 0) return names;
         DIR* folder = ::fdopendir(listing);
         if (folder == nullptr) {
@@ -130,7 +218,7 @@ public:
     EntryStatus status(const std::string& name) override
     {
         struct stat entry {};
-        if (::fstatat(fd_->get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) return {};
+        if (::fstatat(fd(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) return {};
         if (S_ISREG(entry.st_mode)) return {EntryKind::file, static_cast<uint64_t>(entry.st_size)};
         if (S_ISDIR(entry.st_mode)) return {EntryKind::folder, 0};
         if (S_ISLNK(entry.st_mode)) return {EntryKind::link, 0};
@@ -151,28 +239,40 @@ public:
     // An existing name is opened without truncating and checked by its
     // handle: a pipe or a device neither blocks the open nor is touched,
     // and a link is never followed. The new file takes the old one's
-    // permissions.
-    std::unique_ptr<HostFileWriter> createFile(const std::string& name, ReplacedFile& replaced, int& error) override
+    // permissions. A name seen free, or not yet in a folder the run made,
+    // is not looked at: its commit takes it only while it is free.
+    std::unique_ptr<HostFileWriter> createFile(const std::string& name, ReplacedFile& replaced, int& error,
+                                               NameSeen seen) override
     {
+        if (state_->ownNames && state_->ownNames->count(name) == 0) seen = NameSeen::free;
         mode_t mode = 0666;
-        UniqueFd old(::openat(fd_->get(), name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat file {};
-        if (old.get() < 0 && errno != ENOENT) {
-            error = errno;
-            return nullptr;
-        }
-        if (old.get() >= 0) {
-            if (::fstat(old.get(), &file) != 0 || !S_ISREG(file.st_mode)) {
-                error = EACCES;
+        if (seen == NameSeen::unknown) {
+            UniqueFd old(::openat(fd(), name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+            if (old.get() < 0 && errno != ENOENT) {
+                error = errno;
                 return nullptr;
             }
-            replaced = {true, static_cast<uint64_t>(file.st_size), identityOf(file)};
-            mode = file.st_mode & 0777;
+            if (old.get() >= 0) {
+                if (::fstat(old.get(), &file) != 0 || !S_ISREG(file.st_mode)) {
+                    error = EACCES;
+                    return nullptr;
+                }
+                replaced = {true, static_cast<uint64_t>(file.st_size), identityOf(file)};
+                mode = file.st_mode & 0777;
+            }
         }
-        if (!staleRemoved_) removeStaleTemporaries(fd_->get());
+        if (!staleRemoved_) removeStaleTemporaries(fd());
         staleRemoved_ = true;
+        if (!replaced.exists && state_->route == FileRoute::unnamedWhereItCan && unnamedFilesLinkable()) {
+            UniqueFd unnamed(::openat(fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+            if (unnamed.get() >= 0) {
+                return std::make_unique<RealFileWriter>(state_, "", name, std::move(unnamed), NameSeen::free);
+            }
+            if (unnamedRefused(errno)) state_->route = FileRoute::namedOnly;
+        }
         std::string temporary;
-        UniqueFd fd(createTemporaryFile(fd_->get(), mode, temporary));
+        UniqueFd fd(createTemporaryFile(this->fd(), mode, temporary));
         if (fd.get() < 0) {
             error = errno;
             return nullptr;
@@ -185,24 +285,37 @@ public:
             }
             ::fchmod(fd.get(), mode);
         }
-        return std::make_unique<RealFileWriter>(fd_, std::move(temporary), name, std::move(fd));
+        return std::make_unique<RealFileWriter>(state_, std::move(temporary), name, std::move(fd),
+                                                replaced.exists ? NameSeen::unknown : seen);
     }
 
-    // A folder this run has just made holds no temporary of a run before.
-    void takeAsFresh() { staleRemoved_ = true; }
+    // A folder this run has just made holds no temporary of a run before,
+    // and nothing but what the run puts there.
+    void takeAsFresh()
+    {
+        staleRemoved_ = true;
+        state_->ownNames.emplace();
+    }
 
-    int remove(const std::string& name) override { return ::unlinkat(fd_->get(), name.c_str(), 0) == 0 ? 0 : errno; }
+    int remove(const std::string& name) override
+    {
+        if (::unlinkat(fd(), name.c_str(), 0) != 0) return errno;
+        if (state_->ownNames) state_->ownNames->erase(name);
+        return 0;
+    }
 
     int makeFolder(const std::string& name) override
     {
-        return ::mkdirat(fd_->get(), name.c_str(), 0777) == 0 ? 0 : errno;
+        if (::mkdirat(fd(), name.c_str(), 0777) != 0) return errno;
+        state_->placed(name);
+        return 0;
     }
 
     // Asked at every DOS create, and the same for the folder's life: the
     // host is asked once.
     std::string where() const override
     {
-        if (where_.empty()) where_ = descriptorPath(fd_->get());
+        if (where_.empty()) where_ = descriptorPath(fd());
         return where_.empty() ? fromRoot_ : where_;
     }
 
@@ -212,7 +325,7 @@ private:
     bool insideRoot(const std::string& name, std::string& path) const
     {
         char target[4096];
-        const ssize_t n = ::readlinkat(fd_->get(), name.c_str(), target, sizeof target);
+        const ssize_t n = ::readlinkat(fd(), name.c_str(), target, sizeof target);
         if (n <= 0 || target[0] != '/' || static_cast<size_t>(n) == sizeof target) return false;
         const std::string root = descriptorPath(root_->get()) + "/";
         const std::string_view link(target, static_cast<size_t>(n));
@@ -254,15 +367,19 @@ private:
         return folder.release();
     }
 
+    int fd() const { return state_->fd.get(); }
+
     std::shared_ptr<const UniqueFd> root_;
     std::string fromRoot_;
-    std::shared_ptr<const UniqueFd> fd_;
+    std::shared_ptr<FolderState> state_;
     FolderWalk walk_;
     mutable std::string where_;
     bool staleRemoved_ = false;
 };
 
 }  // namespace
+
+void useFileRoute(FileRoute route) { fileRoute.store(route); }
 
 std::shared_ptr<HostFolder> openRootFolder(const std::string& path, std::string& error, FolderWalk walk)
 {

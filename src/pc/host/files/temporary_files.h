@@ -14,6 +14,15 @@ namespace pc {
 // `folderFd` must stay open until the file is forgotten.
 int createTemporaryFile(int folderFd, mode_t mode, std::string& name);
 
+// The unnamed file open on `fileFd` under a temporary name of its own in
+// the folder `folderFd`, known to the handler as one made there: 0, or the
+// host's error.
+int linkTemporaryFile(int folderFd, int fileFd, std::string& name);
+
+// Gives the unnamed file open on `fileFd` the name `name` in `folderFd`:
+// 0, or the host's error (EEXIST when the name is taken).
+int linkUnnamedFile(int fileFd, int folderFd, const std::string& name);
+
 // The file is no longer the run's to remove: it was put in place, or it is
 // removed now when `remove` is set.
 void forgetTemporaryFile(int folderFd, const std::string& name, bool remove);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -12,6 +13,15 @@
 namespace pc {
 
 namespace {
+
+// What the console holds back; one for the process, so that the signal
+// handler can find it.
+struct HeldOutput {
+    char bytes[64 * 1024];
+    std::atomic<size_t> count{0};
+    std::atomic<int> fd{STDOUT_FILENO};
+};
+HeldOutput held;
 
 bool passesAsControl(uint8_t code)
 {
@@ -34,11 +44,42 @@ std::string consoleText(std::span<const uint8_t> bytes)
     return text;
 }
 
+void writeHeldConsoleOutput()
+{
+    const size_t count = held.count.load();
+    if (count != 0) writeToHost(held.fd.load(), std::string_view(held.bytes, count));
+}
+
 void HostConsole::write(int handle, std::span<const uint8_t> bytes)
 {
-    const bool toError = handle == 2;
+    const int fd = handle == 2 ? STDERR_FILENO : STDOUT_FILENO;
+    if (outputGone_[fd == STDERR_FILENO]) return;
+    const std::string text = consoleText(bytes);
+    const size_t count = held.count.load();
+    if ((count != 0 && held.fd.load() != fd) || count + text.size() > sizeof held.bytes) flush();
+    if (text.size() > sizeof held.bytes) return send(fd, text);
+    // The bytes are in place before the count says so, for the handler.
+    std::memcpy(held.bytes + held.count.load(), text.data(), text.size());
+    held.fd.store(fd);
+    held.count.store(held.count.load() + text.size());
+}
+
+// The signals are held off while the bytes go, so that the handler never
+// writes them a second time.
+void HostConsole::flush()
+{
+    const size_t count = held.count.load();
+    if (count == 0) return;
+    const EndingSignalsHeld signalsHeld;
+    send(held.fd.load(), std::string_view(held.bytes, count));
+    held.count.store(0);
+}
+
+void HostConsole::send(int fd, std::string_view text)
+{
+    const bool toError = fd == STDERR_FILENO;
     if (outputGone_[toError]) return;
-    const int error = writeToHost(toError ? STDERR_FILENO : STDOUT_FILENO, consoleText(bytes));
+    const int error = writeToHost(fd, text);
     if (error == 0) return;
     outputGone_[toError] = true;
     if (error != EPIPE && failure_.empty()) {
@@ -46,6 +87,10 @@ void HostConsole::write(int handle, std::span<const uint8_t> bytes)
     }
 }
 
-void HostConsole::note(std::string_view line) { writeToHost(STDERR_FILENO, "trovalix: " + safeText(line) + "\n"); }
+void HostConsole::note(std::string_view line)
+{
+    flush();
+    writeToHost(STDERR_FILENO, "trovalix: " + safeText(line) + "\n");
+}
 
 }  // namespace pc

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "console.h"
 #include "pc/host/files/temporary_files.h"
 
 namespace pc {
@@ -32,6 +33,7 @@ extern "C" void onTerminatingSignal(int number)
         restorers[static_cast<size_t>(i)]();
     }
     restoreInput();
+    writeHeldConsoleOutput();
     removeTemporaryFiles();
     ::_exit(128 + number);
 }

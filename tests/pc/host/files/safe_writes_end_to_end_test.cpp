@@ -84,6 +84,24 @@ TEST_P(SignalDuringAWrite, leavesTheOldFileAndNoTemporary)
               (std::map<std::string, Bytes>{{"FIRST.TXT", asDosText(pattern(100))}, {"BIG.DAT", oldContent}}));
 }
 
+// As above with BIG.DAT new: the file cut off never has a name in the
+// folder, whichever way the host makes new files.
+TEST_P(SignalDuringAWrite, leavesNoTraceOfANewFile)
+{
+    mkdisk::CocoDiskBuilder disk;
+    disk.addFile("FIRST", "TXT", pattern(100));
+    disk.addFile("BIG", "DAT", pattern(150000));
+    RunSetup setup;
+    setup.whenStopped = [&] {
+        EXPECT_EQ(outputFiles().count("BIG.DAT"), 0u);
+        return GetParam().signal;
+    };
+    BinaryRun r = run(disk, {"--stop-at-write=3", "-q", "A:", "C:"}, setup);
+    EXPECT_EQ(r.status, 128 + GetParam().signal) << r.err;
+    EXPECT_EQ(outputFiles(), (std::map<std::string, Bytes>{{"FIRST.TXT", asDosText(pattern(100))}}));
+    EXPECT_NE(r.out.find("copying A:BIG.DAT"), std::string::npos) << "the console lines held back are written";
+}
+
 INSTANTIATE_TEST_SUITE_P(, SignalDuringAWrite,
                          ::testing::Values(SignalCase{"SIGTERM", SIGTERM}, SignalCase{"SIGHUP", SIGHUP},
                                            SignalCase{"SIGQUIT", SIGQUIT}),
