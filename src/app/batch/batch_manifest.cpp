@@ -14,7 +14,7 @@
 #include "pc/host/files/unique_fd.h"
 #include "pc/host/terminal/host_terminal.h"
 
-namespace pc {
+namespace app {
 
 namespace {
 
@@ -58,7 +58,7 @@ bool parseRecord(const std::string& fields, ImageStamp& stamp, ImageResult& resu
 
 BatchManifest::BatchManifest(int intoFd) : intoFd_(intoFd)
 {
-    const UniqueFd file(::openat(intoFd, manifestName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const pc::UniqueFd file(::openat(intoFd, manifestName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0) return;
     const std::string text = readAll(file.get());
     for (size_t start = 0; start < text.size();) {
@@ -77,7 +77,7 @@ BatchManifest::BatchManifest(int intoFd) : intoFd_(intoFd)
 
 std::optional<ImageResult> BatchManifest::recorded(const std::string& path, const ImageStamp& stamp) const
 {
-    const auto found = lines_.find(safeText(path, TextUse::field));
+    const auto found = lines_.find(pc::safeText(path, pc::TextUse::field));
     ImageStamp was;
     ImageResult result;
     if (found == lines_.end() || !parseRecord(found->second, was, result) || was != stamp) return std::nullopt;
@@ -91,7 +91,7 @@ void BatchManifest::record(const std::string& path, const ImageResult& result)
     std::snprintf(fields, sizeof fields, "%" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRId64 " %d %u %u %u", s.device,
                   s.inode, s.size, s.modified, result.status, result.copied, result.failed,
                   static_cast<unsigned>(result.outcome));
-    lines_[safeText(path, TextUse::field)] = fields;
+    lines_[pc::safeText(path, pc::TextUse::field)] = fields;
     changed_ = true;
 }
 
@@ -103,20 +103,20 @@ bool BatchManifest::save(bool now)
     changed_ = false;
     std::string text;
     for (const auto& [path, fields] : lines_) text += fields + "\t" + path + "\n";
-    std::shared_ptr<HostFolder> into = adoptRootFolder(::dup(intoFd_));
-    ReplacedFile replaced;
+    std::shared_ptr<pc::HostFolder> into = pc::adoptRootFolder(::dup(intoFd_));
+    pc::ReplacedFile replaced;
     int error = 0;
-    std::unique_ptr<HostFileWriter> writer = into->createFile(manifestName, replaced, error);
-    FileIdentity placed;
+    std::unique_ptr<pc::HostFileWriter> writer = into->createFile(manifestName, replaced, error);
+    pc::FileIdentity placed;
     if (writer) {
         error = writer->write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
         if (error == 0) error = writer->commit(true, placed);
     }
     if (error == 0) return true;
-    writeToHost(STDERR_FILENO,
-                std::string("trovalix: ") + manifestName + ": cannot write the record of the batch: " +
-                    std::strerror(error == EACCES && !writer ? EACCES : error) + "\n");
+    pc::writeToHost(STDERR_FILENO,
+                    std::string("trovalix: ") + manifestName + ": cannot write the record of the batch: " +
+                        std::strerror(error == EACCES && !writer ? EACCES : error) + "\n");
     return false;
 }
 
-}  // namespace pc
+}  // namespace app

@@ -6,7 +6,7 @@
 
 #include "image_job.h"
 
-namespace pc {
+namespace app {
 
 // The record in --into of the images a batch has finished, by path, with
 // each image's stamp and result, so that --resume runs only the images that
@@ -36,4 +36,4 @@ private:
     std::chrono::steady_clock::time_point saved_{};
 };
 
-}  // namespace pc
+}  // namespace app

@@ -10,7 +10,7 @@
 #include "pc/host/files/safe_text.h"
 #include "pc/host/terminal/host_terminal.h"
 
-namespace pc {
+namespace app {
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr int statusOutputLost = 2;
 std::string resultLine(const ImageResult& result, const std::string& path)
 {
     return std::to_string(result.status) + "\t" + std::to_string(result.copied) + "\t" + std::to_string(result.failed) +
-        "\t" + std::string(outcomeName(result.outcome)) + "\t" + safeText(path, TextUse::field) + "\n";
+        "\t" + std::string(outcomeName(result.outcome)) + "\t" + pc::safeText(path, pc::TextUse::field) + "\n";
 }
 
 BatchReport::BatchReport(const std::vector<std::string>& paths, bool showProgress)
@@ -57,13 +57,14 @@ void BatchReport::writeReadyLines()
 void BatchReport::write(const std::string& lines)
 {
     if (lines.empty() || outputLost_) return;
-    const int error = writeToHost(STDOUT_FILENO, lines);
+    const int error = pc::writeToHost(STDOUT_FILENO, lines);
     if (error == 0) return;
     outputLost_ = true;
     highest_ = std::max(highest_, statusOutputLost);
     if (error != EPIPE) {
-        writeToHost(STDERR_FILENO,
-                    std::string("trovalix: standard output: ") + std::strerror(error) + ": result lines were lost\n");
+        pc::writeToHost(STDERR_FILENO,
+                        std::string("trovalix: standard output: ") + std::strerror(error) +
+                            ": result lines were lost\n");
     }
 }
 
@@ -87,7 +88,7 @@ void BatchReport::close()
     char tail[64];
     std::snprintf(tail, sizeof tail, "; %llu files copied in %.1f s\n", static_cast<unsigned long long>(copied_),
                   seconds);
-    writeToHost(STDERR_FILENO, summary + tail);
+    pc::writeToHost(STDERR_FILENO, summary + tail);
 }
 
 void BatchReport::showProgress(bool last)
@@ -100,7 +101,7 @@ void BatchReport::showProgress(bool last)
     char text[96];
     std::snprintf(text, sizeof text, "\r%zu/%zu images, %.0f images/s\033[K%s", done_, results_.size(),
                   seconds > 0 ? static_cast<double>(done_) / seconds : 0.0, last ? "\n" : "");
-    writeToHost(STDERR_FILENO, text);
+    pc::writeToHost(STDERR_FILENO, text);
 }
 
-}  // namespace pc
+}  // namespace app

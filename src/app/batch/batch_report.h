@@ -8,7 +8,7 @@
 
 #include "image_job.h"
 
-namespace pc {
+namespace app {
 
 // One image's line of the batch's standard output: STATUS TAB FILES-COPIED
 // TAB FILES-FAILED TAB OUTCOME TAB IMAGE, the image's path escaped
@@ -48,4 +48,4 @@ private:
     std::chrono::steady_clock::time_point shown_;
 };
 
-}  // namespace pc
+}  // namespace app

@@ -27,7 +27,7 @@
 #include "pc/host/files/unique_fd.h"
 #include "pc/host/terminal/host_terminal.h"
 
-namespace pc {
+namespace app {
 
 namespace {
 
@@ -100,7 +100,7 @@ void blockInterrupt(int how)
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
-    for (int signal : endingSignals) sigaddset(&set, signal);
+    for (int signal : pc::endingSignals) sigaddset(&set, signal);
     ::sigprocmask(how, &set, nullptr);
 }
 
@@ -121,8 +121,8 @@ struct BatchPlan {
     // A worker never outlives the batch, however the batch ends.
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (::getppid() != batch) ::_exit(0);
-    installTerminalRestoreOnSignals();
-    BreakState::installHostSignal();
+    pc::installTerminalRestoreOnSignals();
+    pc::BreakState::installHostSignal();
     struct sigaction action {};
     action.sa_handler = onWorkerInterrupt;
     sigemptyset(&action.sa_mask);
@@ -147,7 +147,8 @@ struct BatchPlan {
         try {
             runImage(plan.common, plan.paths[image], plan.names[image], pressBreak, report);
         } catch (const std::bad_alloc&) {
-            writeToHost(STDERR_FILENO, "trovalix: " + safeText(plan.paths[image]) + ": not enough memory to run it\n");
+            pc::writeToHost(STDERR_FILENO,
+                            "trovalix: " + pc::safeText(plan.paths[image]) + ": not enough memory to run it\n");
             ImageResult result;
             result.status = statusStartupError;
             result.outcome = Outcome::unreadable;
@@ -159,13 +160,13 @@ struct BatchPlan {
 
 int batchError(const std::string& message)
 {
-    std::fprintf(stderr, "trovalix: %s\n", safeText(message).c_str());
+    std::fprintf(stderr, "trovalix: %s\n", pc::safeText(message).c_str());
     return statusStartupError;
 }
 
 }  // namespace
 
-int runBatch(app::Settings settings, const std::string& commandTail, const ProgramEntry& program)
+int runBatch(app::Settings settings, const std::string& commandTail, const pc::ProgramEntry& program)
 {
     BatchPlan plan;
     std::string error;
@@ -173,12 +174,12 @@ int runBatch(app::Settings settings, const std::string& commandTail, const Progr
     OutputNames names = outputNames(plan.paths);
     plan.names = std::move(names.names);
     plan.breakAtImage = settings.batch.breakAtImage;
-    plan.common = BatchCommon{std::move(settings.machine), settings.currentPath,        commandTail, -1, program,
-                              settings.driveChoices[0],    app::os9ChoicesOf(settings), nullptr,     {}};
+    plan.common = BatchCommon{std::move(settings.machine), settings.currentPath,   commandTail, -1, program,
+                              settings.driveChoices[0],    os9ChoicesOf(settings), nullptr,     {}};
     std::error_code made;
     std::filesystem::create_directories(settings.batch.into, made);
     // Held for the whole batch: --into swapped for a link later moves nothing.
-    const UniqueFd into(::open(settings.batch.into.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const pc::UniqueFd into(::open(settings.batch.into.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (into.get() < 0) {
         return batchError("--into=" + settings.batch.into + ": cannot make the folder" +
                           (made ? ": " + made.message() : ": " + std::string(std::strerror(errno))));
@@ -186,9 +187,9 @@ int runBatch(app::Settings settings, const std::string& commandTail, const Progr
     plan.common.intoFd = into.get();
     // Looked at once for every worker: the names it holds, and the
     // temporary files of runs that are gone.
-    plan.common.into = adoptRootFolder(::dup(into.get()));
+    plan.common.into = pc::adoptRootFolder(::dup(into.get()));
     for (std::string& name : plan.common.into->list()) plan.common.namesInInto.insert(std::move(name));
-    removeStaleTemporaries(into.get());
+    pc::removeStaleTemporaries(into.get());
     BatchManifest manifest(into.get());
     std::vector<std::optional<ImageResult>> doneBefore(plan.paths.size());
     for (size_t image = 0; image < plan.paths.size(); ++image) {
@@ -209,8 +210,8 @@ int runBatch(app::Settings settings, const std::string& commandTail, const Progr
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
         return batchError(std::string("cannot make a pipe: ") + std::strerror(errno));
-    UniqueFd reports(pipeEnds[0]);
-    UniqueFd reportWriter(pipeEnds[1]);
+    pc::UniqueFd reports(pipeEnds[0]);
+    pc::UniqueFd reportWriter(pipeEnds[1]);
 
     blockInterrupt(SIG_BLOCK);
     std::vector<pid_t> pids;
@@ -218,20 +219,20 @@ int runBatch(app::Settings settings, const std::string& commandTail, const Progr
     for (size_t i = 0; i < jobs; ++i) {
         const pid_t pid = ::fork();
         if (pid == 0) {
-            reports = UniqueFd();
+            reports = pc::UniqueFd();
             work(plan, reportWriter.get(), batch);
         }
         if (pid < 0) break;
         pids.push_back(pid);
         workerPids[workerCount++] = pid;
     }
-    reportWriter = UniqueFd();
+    reportWriter = pc::UniqueFd();
     struct sigaction action {};
     action.sa_handler = onBatchInterrupt;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGINT, &action, nullptr);
     action.sa_handler = onBatchEnding;
-    for (int signal : endingSignals) ::sigaction(signal, &action, nullptr);
+    for (int signal : pc::endingSignals) ::sigaction(signal, &action, nullptr);
     blockInterrupt(SIG_UNBLOCK);
     if (pids.empty() && !plan.paths.empty()) {
         return batchError(std::string("cannot start a worker: ") + std::strerror(errno));
@@ -242,8 +243,8 @@ int runBatch(app::Settings settings, const std::string& commandTail, const Progr
         if (doneBefore[image]) {
             report.finished(image, *doneBefore[image]);
         } else if (!names.refusals[image].empty()) {
-            std::fprintf(stderr, "trovalix: %s: not run: %s\n", safeText(plan.paths[image]).c_str(),
-                         safeText(names.refusals[image]).c_str());
+            std::fprintf(stderr, "trovalix: %s: not run: %s\n", pc::safeText(plan.paths[image]).c_str(),
+                         pc::safeText(names.refusals[image]).c_str());
             ImageResult refused;
             refused.status = statusStartupError;
             refused.outcome = Outcome::writeFailed;
@@ -285,7 +286,7 @@ int runBatch(app::Settings settings, const std::string& commandTail, const Progr
     for (size_t image = 0; image < inProgress.size() && signal == 0; ++image) {
         if (!inProgress[image]) continue;
         std::fprintf(stderr, "trovalix: %s: the worker running this image ended before it did\n",
-                     safeText(plan.paths[image]).c_str());
+                     pc::safeText(plan.paths[image]).c_str());
         ImageResult lost;
         lost.status = statusStartupError;
         lost.outcome = Outcome::unreadable;
@@ -299,4 +300,4 @@ int runBatch(app::Settings settings, const std::string& commandTail, const Progr
     return stopped ? std::max(report.highestStatus(), statusBreak) : report.highestStatus();
 }
 
-}  // namespace pc
+}  // namespace app

@@ -4,7 +4,7 @@
 #include "app/settings/settings.h"
 #include "pc/machine.h"
 
-namespace pc {
+namespace app {
 
 // Runs `program` once for every image of `settings.batch`'s list, each on a
 // machine of its own as a single run with that image in drive A: would, in
@@ -13,6 +13,6 @@ namespace pc {
 // Ctrl-C, which lets the images in progress end as a single run does on
 // Ctrl-C and starts no more. An error before any image runs is one line on
 // standard error and status 3.
-int runBatch(app::Settings settings, const std::string& commandTail, const ProgramEntry& program);
+int runBatch(app::Settings settings, const std::string& commandTail, const pc::ProgramEntry& program);
 
-}  // namespace pc
+}  // namespace app

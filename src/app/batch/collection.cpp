@@ -15,7 +15,7 @@ int runCollection(Settings settings)
     std::string error;
     if (!prepareRun(settings, tail, error)) return startupError(error);
     const pc::ProgramEntry program = programEntry(settings.program);
-    return pc::runBatch(std::move(settings), tail, program);
+    return runBatch(std::move(settings), tail, program);
 }
 
 }  // namespace app

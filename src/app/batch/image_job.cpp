@@ -18,7 +18,7 @@
 #include "pc/host/terminal/host_terminal.h"
 #include "pc/host/terminal/keyboard.h"
 
-namespace pc {
+namespace app {
 
 namespace {
 
@@ -26,32 +26,32 @@ constexpr uint8_t enterKey = 0x0D;
 
 // Handles 1 and 2 together, as a terminal shows them, and the host notes
 // where standard error would have them.
-class LogConsole : public Console, public HostNotes {
+class LogConsole : public pc::Console, public pc::HostNotes {
 public:
-    void write(int, std::span<const uint8_t> bytes) override { text += consoleText(bytes); }
-    void note(std::string_view line) override { text += "trovalix: " + safeText(line) + "\n"; }
+    void write(int, std::span<const uint8_t> bytes) override { text += pc::consoleText(bytes); }
+    void note(std::string_view line) override { text += "trovalix: " + pc::safeText(line) + "\n"; }
     std::string text;
 };
 
 // Nobody types in a batch: every key wait ends as Enter does.
-class NoInput : public KeySource {
+class NoInput : public pc::KeySource {
 public:
     std::optional<uint8_t> readKey() override { return enterKey; }
 };
 
-void batchNote(const std::string& line) { writeToHost(STDERR_FILENO, "trovalix: " + safeText(line) + "\n"); }
+void batchNote(const std::string& line) { pc::writeToHost(STDERR_FILENO, "trovalix: " + pc::safeText(line) + "\n"); }
 
 // The folder `name` of `parent`, made when missing; never a link, and
 // nothing but a folder.
-UniqueFd openFolderIn(int parent, const std::string& name, std::string& error, bool* made = nullptr)
+pc::UniqueFd openFolderIn(int parent, const std::string& name, std::string& error, bool* made = nullptr)
 {
     const bool madeNow = ::mkdirat(parent, name.c_str(), 0777) == 0;
     if (!madeNow && errno != EEXIST) {
         error = std::strerror(errno);
-        return UniqueFd();
+        return pc::UniqueFd();
     }
     if (made != nullptr) *made = madeNow;
-    UniqueFd folder(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    pc::UniqueFd folder(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (folder.get() < 0) {
         error = errno == ENOTDIR || errno == ELOOP ? "something that is no folder has the name" : std::strerror(errno);
     }
@@ -62,7 +62,7 @@ UniqueFd openFolderIn(int parent, const std::string& name, std::string& error, b
 // from --into a folder at a time, and the name in it.
 // An image named without folders has --into itself as the parent.
 struct OutputPlace {
-    UniqueFd inner;
+    pc::UniqueFd inner;
     int parent = -1;
     std::string leaf;
     std::string error;
@@ -96,22 +96,23 @@ bool writeLog(const BatchCommon& common, const OutputPlace& place, const std::st
     const std::string logName = place.leaf + ".log";
     const std::string shown = name + ".log";
     const bool inInto = place.inner.get() < 0 && common.into;
-    std::shared_ptr<HostFolder> folder = inInto ? common.into : adoptRootFolder(::dup(place.parent));
-    const NameSeen seen = inInto && common.namesInInto.count(logName) == 0 ? NameSeen::free : NameSeen::unknown;
-    ReplacedFile replaced;
+    std::shared_ptr<pc::HostFolder> folder = inInto ? common.into : pc::adoptRootFolder(::dup(place.parent));
+    const pc::NameSeen seen =
+        inInto && common.namesInInto.count(logName) == 0 ? pc::NameSeen::free : pc::NameSeen::unknown;
+    pc::ReplacedFile replaced;
     int error = 0;
-    std::unique_ptr<HostFileWriter> writer = folder->createFile(logName, replaced, error, seen);
+    std::unique_ptr<pc::HostFileWriter> writer = folder->createFile(logName, replaced, error, seen);
     if (!writer) {
         batchNote(shown + ": cannot write the log: " +
                   (error == EACCES ? "something that is no plain file has the name" : std::strerror(error)));
         return false;
     }
-    if (replaced.exists && replaced.identity == FileIdentity{image.device, image.inode}) {
+    if (replaced.exists && replaced.identity == pc::FileIdentity{image.device, image.inode}) {
         batchNote(shown + ": cannot write the log: it is the image itself");
         return false;
     }
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    FileIdentity placed;
+    pc::FileIdentity placed;
     error = writer->write(bytes);
     if (error == 0) error = writer->commit(true, placed);
     if (error != 0) batchNote(shown + ": cannot write the log: " + std::strerror(error));
@@ -123,7 +124,7 @@ using Finished = std::function<void(const ImageResult&)>;
 void withLog(const BatchCommon& common, ImageResult result, const OutputPlace& place, const std::string& name,
              const std::string& text, const Finished& finished)
 {
-    const EndingSignalsHeld held;
+    const pc::EndingSignalsHeld held;
     if (place.parent < 0) {
         batchNote(place.error);
         result.status = std::max(result.status, statusStartupError);
@@ -143,16 +144,16 @@ ImageResult unreadable(const ImageStamp& stamp)
 }
 
 // An OS-9 disk is copied as a single run copies it, into the image's log.
-std::optional<ImageResult> os9Image(const BatchCommon& common, const MachineConfig& config, bool pressBreak,
+std::optional<ImageResult> os9Image(const BatchCommon& common, const pc::MachineConfig& config, bool pressBreak,
                                     LogConsole& console)
 {
     const os9::RunDrives drives{config.floppies, config.imageFiles, config.drives};
     const os9::RunIo io{
         [&console](const std::string& text) { console.text += text; },
         [&console](const std::string& line) { console.note(line); },
-        [pressBreak, breaks = BreakState(0)]() mutable { return breaks.takeAtDosCall() || pressBreak; }};
+        [pressBreak, breaks = pc::BreakState(0)]() mutable { return breaks.takeAtDosCall() || pressBreak; }};
     const std::optional<os9::RunOutcome> outcome =
-        os9::runOnOs9Disk(drives, splitCommandTail(common.commandTail), common.os9, io);
+        os9::runOnOs9Disk(drives, pc::splitCommandTail(common.commandTail), common.os9, io);
     if (!outcome) return std::nullopt;
     return ImageResult{outcome->status,
                        outcome->copied,
@@ -182,39 +183,40 @@ void runImage(const BatchCommon& common, const std::string& imagePath, const std
     if (!stampOf(imagePath, stamp)) {
         const std::string why = stamp.inode != 0 ? "not a plain file" : std::strerror(errno);
         return withLog(common, unreadable(stamp), place, name,
-                       "trovalix: " + safeText(imagePath) + ": cannot open image: " + why + "\n", finished);
+                       "trovalix: " + pc::safeText(imagePath) + ": cannot open image: " + why + "\n", finished);
     }
     std::string error;
     std::string note;
-    FileIdentity image;
-    std::optional<FloppyDisk> disk;
+    pc::FileIdentity image;
+    std::optional<pc::FloppyDisk> disk;
     try {
-        disk = loadDriveImage(imagePath, common.driveA, note, image, error);
+        disk = pc::loadDriveImage(imagePath, common.driveA, note, image, error);
     } catch (const std::bad_alloc&) {
         error = imagePath + ": not enough memory to load the image";
     }
-    if (!disk) return withLog(common, unreadable(stamp), place, name, "trovalix: " + safeText(error) + "\n", finished);
+    if (!disk)
+        return withLog(common, unreadable(stamp), place, name, "trovalix: " + pc::safeText(error) + "\n", finished);
     if (place.parent < 0) return withLog(common, unreadable(stamp), place, name, "", finished);
     const DiskSurvey survey = surveyDisk(*disk);
     bool made = false;
-    UniqueFd folder = openFolderIn(place.parent, place.leaf, error, &made);
+    pc::UniqueFd folder = openFolderIn(place.parent, place.leaf, error, &made);
     if (folder.get() < 0) {
         batchNote(name + ": cannot make the folder: " + error);
         ImageResult result = unreadable(stamp);
         result.outcome = Outcome::writeFailed;
         return withLog(common, result, place, name,
-                       "trovalix: " + safeText(name) + ": cannot make the folder: " + error + "\n", finished);
+                       "trovalix: " + pc::safeText(name) + ": cannot make the folder: " + error + "\n", finished);
     }
-    MachineConfig config = common.machine;
+    pc::MachineConfig config = common.machine;
     config.floppies[0] = std::move(disk);
     config.imageFiles[0] = image;
     ImageResult result;
     result.stamp = stamp;
-    if (!config.drives.mount('C', adoptRootFolder(folder.release(), made), error) ||
+    if (!config.drives.mount('C', pc::adoptRootFolder(folder.release(), made), error) ||
         !config.drives.setCurrent(common.currentPath.empty() ? "C:\\" : common.currentPath, error)) {
         result.status = statusStartupError;
         result.outcome = Outcome::unreadable;
-        return withLog(common, result, place, name, "trovalix: " + safeText(error) + "\n", finished);
+        return withLog(common, result, place, name, "trovalix: " + pc::safeText(error) + "\n", finished);
     }
     if (pressBreak) config.breakAtDosCall = 1;
     config.presenter.hostTerminal = false;
@@ -229,9 +231,9 @@ void runImage(const BatchCommon& common, const std::string& imagePath, const std
     RunFacts facts;
     facts.disk = survey;
     try {
-        Machine machine(std::move(config), console, keys, console);
+        pc::Machine machine(std::move(config), console, keys, console);
         result.status = machine.run(common.program, common.commandTail);
-        const Machine::FileCounts counts = machine.fileCounts();
+        const pc::Machine::FileCounts counts = machine.fileCounts();
         result.copied = counts.copied;
         result.failed = counts.failed;
         facts.loaded = true;
@@ -241,11 +243,11 @@ void runImage(const BatchCommon& common, const std::string& imagePath, const std
         console.text += "trovalix: the emulated PC stopped: not enough memory\n";
         result.status = statusStartupError;
     } catch (const std::exception& fault) {
-        console.text += std::string("trovalix: the emulated PC stopped: ") + safeText(fault.what()) + "\n";
+        console.text += std::string("trovalix: the emulated PC stopped: ") + pc::safeText(fault.what()) + "\n";
         result.status = statusStartupError;
     }
     result.outcome = imageOutcome(facts);
     return withLog(common, result, place, name, console.text, finished);
 }
 
-}  // namespace pc
+}  // namespace app

@@ -12,20 +12,20 @@
 #include "pc/images/drives/drive_image.h"
 #include "pc/machine.h"
 
-namespace pc {
+namespace app {
 
 // What every image of a batch shares: the machine the settings describe
 // (without drive A: and C:), the current directory, the DOS command tail,
 // the folder for the results, held open, and the program.
 struct BatchCommon {
-    MachineConfig machine;
+    pc::MachineConfig machine;
     std::string currentPath;  // empty: C:\.
     std::string commandTail;
     int intoFd = -1;  // --into, opened once: every folder and log is reached from it
-    ProgramEntry program;
-    DriveChoice driveA;                           // which disk of each image drive A: holds
+    pc::ProgramEntry program;
+    pc::DriveChoice driveA;                       // which disk of each image drive A: holds
     os9::RunChoices os9;                          // for an image that holds an OS-9 disk
-    std::shared_ptr<HostFolder> into;             // --into again, for the logs that lie in it
+    std::shared_ptr<pc::HostFolder> into;         // --into again, for the logs that lie in it
     std::unordered_set<std::string> namesInInto;  // what it held as the batch began
 };
 
@@ -68,4 +68,4 @@ bool stampOf(const std::string& path, ImageStamp& stamp);
 void runImage(const BatchCommon& common, const std::string& imagePath, const std::string& name, bool pressBreak,
               const std::function<void(const ImageResult&)>& finished);
 
-}  // namespace pc
+}  // namespace app

@@ -13,7 +13,7 @@
 
 #include "pc/host/files/unique_fd.h"
 
-namespace pc {
+namespace app {
 
 const char* const manifestName = ".trovalix-manifest";
 
@@ -85,9 +85,9 @@ std::vector<std::string> partsOf(const std::string& path)
 
 bool readImageList(const std::string& list, std::vector<std::string>& paths, std::string& error)
 {
-    UniqueFd file;
+    pc::UniqueFd file;
     if (list != "-") {
-        file = UniqueFd(::open(list.c_str(), O_RDONLY | O_CLOEXEC));
+        file = pc::UniqueFd(::open(list.c_str(), O_RDONLY | O_CLOEXEC));
         if (file.get() < 0) {
             error = "--images=" + list + ": cannot read the list: " + std::strerror(errno);
             return false;
@@ -175,4 +175,4 @@ OutputNames outputNames(const std::vector<std::string>& paths)
     return result;
 }
 
-}  // namespace pc
+}  // namespace app

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-namespace pc {
+namespace app {
 
 // Reads a list of image paths, one a line, from the file `list` or, for
 // "-", from standard input, a line at a time. Empty lines are skipped and a
@@ -31,4 +31,4 @@ OutputNames outputNames(const std::vector<std::string>& paths);
 // The name in --into that the batch keeps for itself.
 extern const char* const manifestName;
 
-}  // namespace pc
+}  // namespace app

@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-namespace pc {
+namespace app {
 
 namespace {
 
@@ -21,9 +21,9 @@ constexpr uint8_t unusedEntry = 0xFF;
 constexpr uint8_t highestFileType = 3;
 constexpr size_t mostGranules = 158;
 
-const Sector* findSector(const Track& track, uint8_t id)
+const pc::Sector* findSector(const pc::Track& track, uint8_t id)
 {
-    for (const Sector& sector : track.sectors) {
+    for (const pc::Sector& sector : track.sectors) {
         if (sector.id == id && sector.data.size() >= 256) return &sector;
     }
     return nullptr;
@@ -59,14 +59,14 @@ Outcome os9Outcome(int status, uint32_t copied, uint32_t failed)
 
 // A granule table and a directory that are mostly out of range, or a
 // track of one byte over and over (never formatted), are no RS-DOS disk.
-DiskSurvey surveyDisk(const FloppyDisk& disk)
+DiskSurvey surveyDisk(const pc::FloppyDisk& disk)
 {
     DiskSurvey survey;
-    const Track* track = disk.track(directoryTrack, 0);
+    const pc::Track* track = disk.track(directoryTrack, 0);
     if (track == nullptr) return survey;
     const size_t granules = std::min(mostGranules, static_cast<size_t>(std::max(0, disk.cylinders() - 1)) * 2);
-    const Sector* table = findSector(*track, tableSector);
-    if (table == nullptr || table->readStatus != sector_status::good) {
+    const pc::Sector* table = findSector(*track, tableSector);
+    if (table == nullptr || table->readStatus != pc::sector_status::good) {
         survey.fileSystem = table != nullptr;
         survey.damaged = true;
         return survey;
@@ -79,8 +79,8 @@ DiskSurvey surveyDisk(const FloppyDisk& disk)
     bool ended = false;
     size_t entries = 0;
     for (uint8_t id = firstEntrySector; id <= lastEntrySector; ++id) {
-        const Sector* sector = findSector(*track, id);
-        if (sector == nullptr || sector->readStatus != sector_status::good) {
+        const pc::Sector* sector = findSector(*track, id);
+        if (sector == nullptr || sector->readStatus != pc::sector_status::good) {
             survey.damaged = true;
             continue;
         }
@@ -117,4 +117,4 @@ Outcome imageOutcome(const RunFacts& facts)
     return Outcome::ok;
 }
 
-}  // namespace pc
+}  // namespace app

@@ -4,7 +4,7 @@
 
 #include "pc/images/model/floppy_disk.h"
 
-namespace pc {
+namespace app {
 
 // What became of an image, the field of its result line that says why; an
 // OS-9 disk's outcome names its file system.
@@ -19,7 +19,7 @@ struct DiskSurvey {
     bool damaged = false;  // a sector of its directory or granule table cannot be read
     uint32_t liveEntries = 0;
 };
-DiskSurvey surveyDisk(const FloppyDisk& disk);
+DiskSurvey surveyDisk(const pc::FloppyDisk& disk);
 
 // The facts of one run of an image.
 struct RunFacts {
@@ -36,4 +36,4 @@ Outcome imageOutcome(const RunFacts& facts);
 // not copied is damage (the reader reports it), no file at all empty.
 Outcome os9Outcome(int status, uint32_t copied, uint32_t failed);
 
-}  // namespace pc
+}  // namespace app

@@ -53,7 +53,7 @@ struct NameCase {
 
 class OutputName : public ::testing::TestWithParam<NameCase> {};
 
-TEST_P(OutputName, followsFromThePathAlone) { EXPECT_EQ(pc::outputName(GetParam().path), GetParam().name); }
+TEST_P(OutputName, followsFromThePathAlone) { EXPECT_EQ(app::outputName(GetParam().path), GetParam().name); }
 
 INSTANTIATE_TEST_SUITE_P(, OutputName,
                          ::testing::Values(NameCase{"archive/games/adv.dsk", "archive/games/adv"},
@@ -62,20 +62,21 @@ INSTANTIATE_TEST_SUITE_P(, OutputName,
 
 TEST(OutputNameOfAbsolutePath, getsTheFileNameAndAHashOfThePath)
 {
-    const std::string one = pc::outputName("/mnt/disks/adv.dsk");
-    const std::string other = pc::outputName("/mnt/other/adv.dsk");
+    const std::string one = app::outputName("/mnt/disks/adv.dsk");
+    const std::string other = app::outputName("/mnt/other/adv.dsk");
     EXPECT_TRUE(one.starts_with("adv-") && one.size() == 12) << one;
     EXPECT_NE(one, other);
-    EXPECT_EQ(pc::outputName("/mnt/disks/adv.dsk"), one);
-    EXPECT_TRUE(pc::outputName("../adv.dsk").starts_with("adv-"));
-    EXPECT_EQ(pc::outputName("a/../adv.dsk").find('/'), std::string::npos);
-    EXPECT_TRUE(pc::outputName("/").starts_with("image-"));
+    EXPECT_EQ(app::outputName("/mnt/disks/adv.dsk"), one);
+    EXPECT_TRUE(app::outputName("../adv.dsk").starts_with("adv-"));
+    EXPECT_EQ(app::outputName("a/../adv.dsk").find('/'), std::string::npos);
+    EXPECT_TRUE(app::outputName("/").starts_with("image-"));
 }
 
 TEST(OutputNames, anImageThatWouldShareAFolderOrLogIsRefused)
 {
-    const pc::OutputNames names = pc::outputNames({"a/x.dsk", "a/x.vdk", "a/x.log.dsk", "a/x/y.dsk", "b.dsk", "b/c.dsk",
-                                                   ".trovalix-manifest.d", "a/x.log/z.dsk", "c/d.dsk", "c.dsk"});
+    const app::OutputNames names =
+        app::outputNames({"a/x.dsk", "a/x.vdk", "a/x.log.dsk", "a/x/y.dsk", "b.dsk", "b/c.dsk", ".trovalix-manifest.d",
+                          "a/x.log/z.dsk", "c/d.dsk", "c.dsk"});
     const std::vector<std::string> expected{"a/x", "", "", "", "b", "", "", "", "c/d", ""};
     EXPECT_EQ(names.names, expected);
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -135,10 +136,10 @@ TEST_P(DiskOutcome, saysWhatTheDiskHolds)
     std::string error;
     const std::optional<pc::LoadedImage> loaded = pc::loadImage(GetParam().image, "disk.dsk", error);
     ASSERT_TRUE(loaded) << error;
-    pc::RunFacts facts;
+    app::RunFacts facts;
     facts.loaded = true;
-    facts.disk = pc::surveyDisk(loaded->disk);
-    EXPECT_EQ(pc::outcomeName(pc::imageOutcome(facts)), GetParam().outcome);
+    facts.disk = app::surveyDisk(loaded->disk);
+    EXPECT_EQ(app::outcomeName(app::imageOutcome(facts)), GetParam().outcome);
 }
 
 INSTANTIATE_TEST_SUITE_P(, DiskOutcome,
@@ -153,15 +154,15 @@ INSTANTIATE_TEST_SUITE_P(, DiskOutcome,
 
 TEST(ImageOutcome, theRunDecidesWhatTheDiskDoesNot)
 {
-    pc::RunFacts facts;
-    EXPECT_EQ(pc::imageOutcome(facts), pc::Outcome::unreadable);
+    app::RunFacts facts;
+    EXPECT_EQ(app::imageOutcome(facts), app::Outcome::unreadable);
     facts.loaded = true;
     facts.disk = {true, false, 2};
-    EXPECT_EQ(pc::imageOutcome(facts), pc::Outcome::ok);
+    EXPECT_EQ(app::imageOutcome(facts), app::Outcome::ok);
     facts.failed = 1;
-    EXPECT_EQ(pc::imageOutcome(facts), pc::Outcome::writeFailed);
+    EXPECT_EQ(app::imageOutcome(facts), app::Outcome::writeFailed);
     facts.readsGivenUp = 1;
-    EXPECT_EQ(pc::imageOutcome(facts), pc::Outcome::damaged);
+    EXPECT_EQ(app::imageOutcome(facts), app::Outcome::damaged);
 }
 
 }  // namespace
