@@ -20,18 +20,11 @@ using testing_support::copyingLine;
 using testing_support::enterPrompt;
 namespace fs = std::filesystem;
 using testing_support::BinaryRun;
+using testing_support::pattern;
 using testing_support::readHostFile;
 using testing_support::runTrovalix;
 using testing_support::TempDir;
 using Bytes = std::vector<uint8_t>;
-
-// Bytes that change from one position to the next, with line feeds among them.
-Bytes pattern(size_t count, unsigned seed = 1)
-{
-    Bytes data(count);
-    for (size_t i = 0; i < count; ++i) data[i] = static_cast<uint8_t>((i * 7 + seed * 13 + i / 251) % 256);
-    return data;
-}
 
 class Transfer : public ::testing::Test {
 protected:

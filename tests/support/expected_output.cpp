@@ -25,4 +25,11 @@ std::vector<uint8_t> asDosText(const std::vector<uint8_t>& data)
     return text;
 }
 
+std::vector<uint8_t> pattern(size_t count, unsigned seed)
+{
+    std::vector<uint8_t> data(count);
+    for (size_t i = 0; i < count; ++i) data[i] = static_cast<uint8_t>((i * 7 + seed * 13 + i / 251) % 256);
+    return data;
+}
+
 }  // namespace testing_support

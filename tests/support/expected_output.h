@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +13,10 @@ extern const std::string breakMessage;  // the end of a run stopped by Ctrl-C
 
 // The line announcing a copy from A: to C: under the same name.
 std::string copyingLine(const std::string& name, long bytes);
+
+// Bytes that change from one position to the next, with line feeds among
+// them: file contents whose every byte a copy must keep in its place.
+std::vector<uint8_t> pattern(size_t count, unsigned seed = 1);
 
 // A file's bytes as the DOS text-mode stream writes them: LF as CR LF, then 1Ah.
 std::vector<uint8_t> asDosText(const std::vector<uint8_t>& data);

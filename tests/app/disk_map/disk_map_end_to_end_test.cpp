@@ -16,6 +16,7 @@
 #include "coco_disk_builder.h"
 #include "pc/images/formats/jvc_writer.h"
 #include "pc/images/formats/scp_writer.h"
+#include "support/expected_output.h"
 #include "support/run_binary.h"
 
 namespace {
@@ -24,13 +25,7 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 using pc::SectorFault;
 using testing_support::BinaryRun;
-
-Bytes pattern(size_t count, uint8_t seed)
-{
-    Bytes bytes(count);
-    for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + seed);
-    return bytes;
-}
+using testing_support::pattern;
 
 // GAME.BIN in granules 10 and 11 (track 5), NOTES.TXT in granule 20 (track
 // 10, sectors 1 to 9); a CRC error and a deleted sector in GAME.BIN, a CRC

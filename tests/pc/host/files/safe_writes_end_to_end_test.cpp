@@ -19,18 +19,12 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::asDosText;
 using testing_support::BinaryRun;
+using testing_support::pattern;
 using testing_support::readHostFile;
 using testing_support::RunSetup;
 using testing_support::runTrovalix;
 using testing_support::TempDir;
 using Bytes = std::vector<uint8_t>;
-
-Bytes pattern(size_t count, unsigned seed = 1)
-{
-    Bytes data(count);
-    for (size_t i = 0; i < count; ++i) data[i] = static_cast<uint8_t>((i * 7 + seed * 13 + i / 251) % 256);
-    return data;
-}
 
 const Bytes oldContent{'o', 'l', 'd'};
 

@@ -15,16 +15,10 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 using testing_support::BinaryRun;
+using testing_support::pattern;
 
 constexpr size_t sectorBytes = 256;
 constexpr size_t fullSide = 35 * 18 * sectorBytes;
-
-Bytes pattern(size_t count, uint8_t seed)
-{
-    Bytes bytes(count);
-    for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(i * 13 + seed);
-    return bytes;
-}
 
 // FIRST.DAT at the start of the disk, LAST.DAT filling granule 67, the last
 // of track 34 (sectors 10 to 18).
