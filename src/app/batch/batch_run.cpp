@@ -166,7 +166,7 @@ int batchError(const std::string& message)
 
 }  // namespace
 
-int runBatch(app::Settings settings, const std::string& commandTail, const pc::ProgramEntry& program)
+int runBatch(app::Settings settings, const std::string& commandTail)
 {
     BatchPlan plan;
     std::string error;
@@ -174,7 +174,7 @@ int runBatch(app::Settings settings, const std::string& commandTail, const pc::P
     OutputNames names = outputNames(plan.paths);
     plan.names = std::move(names.names);
     plan.breakAtImage = settings.batch.breakAtImage;
-    plan.common = BatchCommon{std::move(settings.machine), settings.currentPath,   commandTail, -1, program,
+    plan.common = BatchCommon{std::move(settings.machine), settings.currentPath,   commandTail, -1, settings.program,
                               settings.driveChoices[0],    os9ChoicesOf(settings), nullptr,     {}};
     std::error_code made;
     std::filesystem::create_directories(settings.batch.into, made);

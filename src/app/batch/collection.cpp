@@ -1,7 +1,6 @@
 #include "collection.h"
 
 #include "app/run/machine_setup.h"
-#include "app/run/program_entry.h"
 #include "app/run/single_run.h"
 #include "batch_run.h"
 
@@ -14,8 +13,7 @@ int runCollection(Settings settings)
     std::string tail;
     std::string error;
     if (!prepareRun(settings, tail, error)) return startupError(error);
-    const pc::ProgramEntry program = programEntry(settings.program);
-    return runBatch(std::move(settings), tail, program);
+    return runBatch(std::move(settings), tail);
 }
 
 }  // namespace app

@@ -10,6 +10,8 @@
 #include <exception>
 #include <new>
 
+#include "app/hints/startup_hints.h"
+#include "app/run/program_entry.h"
 #include "pc/host/files/host_folder.h"
 #include "pc/host/files/host_notes.h"
 #include "pc/host/files/safe_text.h"
@@ -232,7 +234,10 @@ void runImage(const BatchCommon& common, const std::string& imagePath, const std
     facts.disk = survey;
     try {
         pc::Machine machine(std::move(config), console, keys, console);
-        result.status = machine.run(common.program, common.commandTail);
+        CopyReport report;
+        result.status = machine.run(programEntry(common.copy, &report), common.commandTail);
+        const std::string hint = textCopyHint(common.copy, report);
+        if (!hint.empty()) console.text += hint + "\n";
         const pc::Machine::FileCounts counts = machine.fileCounts();
         result.copied = counts.copied;
         result.failed = counts.failed;

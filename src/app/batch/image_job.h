@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "common/copy_settings.h"
 #include "image_outcome.h"
 #include "os9/os9_run.h"
 #include "pc/host/files/host_folder.h"
@@ -16,13 +17,13 @@ namespace app {
 
 // What every image of a batch shares: the machine the settings describe
 // (without drive A: and C:), the current directory, the DOS command tail,
-// the folder for the results, held open, and the program.
+// the folder for the results, held open, and the program's file settings.
 struct BatchCommon {
     pc::MachineConfig machine;
     std::string currentPath;  // empty: C:\.
     std::string commandTail;
-    int intoFd = -1;  // --into, opened once: every folder and log is reached from it
-    pc::ProgramEntry program;
+    int intoFd = -1;                              // --into, opened once: every folder and log is reached from it
+    CopySettings copy;                            // what the program makes of each file
     pc::DriveChoice driveA;                       // which disk of each image drive A: holds
     os9::RunChoices os9;                          // for an image that holds an OS-9 disk
     std::shared_ptr<pc::HostFolder> into;         // --into again, for the logs that lie in it

@@ -303,6 +303,27 @@ TEST_F(Batch, TheListMayComeFromStandardInput)
     EXPECT_TRUE(fs::exists(into() / "images" / "x" / "HELLO.BAS"));
 }
 
+// The hint a single run gives after copying programs as DOS text is in the
+// image's log, where that run's standard error goes.
+TEST_F(Batch, AnImageLogSaysWhenProgramsWereCopiedAsText)
+{
+    mkdisk::CocoDiskBuilder programs;
+    programs.addFile("GAME", "BIN", {0x00, 0x0A, 0x1A}, {}, 2);
+    const std::vector<std::string> paths = writeImages({{"game.dsk", programs.sectors(), 0, 1, 0}});
+    const BinaryRun run = batch({});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const Bytes log = readHostFile(into() / "images" / "game.log");
+    EXPECT_NE(std::string(log.begin(), log.end())
+                  .find("trovalix: 1 program (machine code or tokenized BASIC) was "
+                        "copied as DOS text"),
+              std::string::npos)
+        << std::string(log.begin(), log.end());
+    const BinaryRun exact = batch({"--files=exact"});
+    EXPECT_EQ(exact.status, 0) << exact.err;
+    const Bytes quiet = readHostFile(into() / "images" / "game.log");
+    EXPECT_EQ(std::string(quiet.begin(), quiet.end()).find("copied as DOS text"), std::string::npos);
+}
+
 // A list written by hand: blank lines and comments are no images, and a
 // path that only looks commented out is still one when written as ./#...
 TEST_F(Batch, BlankLinesAndCommentsOfTheListAreSkipped)
