@@ -389,9 +389,13 @@ const SettingRow rows[] = {
     {"stop-at-write", "N", "test aid: the process stops (SIGSTOP) before its N-th write to a host file",
      applyStopAtWrite},
     {"images", "LIST",
-     "run each image named in the file LIST (one a line, - for standard input) in drive A: of a machine of its own",
+     "run each image named in the file LIST (one a line, - for standard input; blank lines and lines starting with # "
+     "are skipped) in drive A: of a machine of its own",
      applyImages},
-    {"into", "DIR", "with --images: drive C: of each image is DIR/NAME, its output DIR/NAME.log", applyInto},
+    {"into", "DIR",
+     "with --images: drive C: of each image is DIR/PATH, its output DIR/PATH.log (PATH the image's path without its "
+     "extension; an absolute path or one with .. gives NAME-HASH)",
+     applyInto},
     {"jobs", "N", "with --images: N images at once (default: one per processor)", applyJobs},
     {"break-at-image", "K", "test aid: with --images, Ctrl-C is pressed as image K starts", applyBreakAtImage},
     {"resume", "",
