@@ -52,7 +52,6 @@ public:
             residual_ = 0;
             return;
         }
-        decoder.pushRun(static_cast<unsigned>(cells - 1));
         const double error = sincePhase - static_cast<double>(cells) * period_;
         period_ += settings_.frequencyGain * error * reciprocals[static_cast<size_t>(cells)];
         period_ = std::min(std::max(period_, shortestPeriod_), longestPeriod_);
@@ -61,6 +60,8 @@ public:
         // its inverse exact, and a transition costs no division.
         inversePeriod_ *= 2 - period_ * inversePeriod_;
         residual_ = error * (1 - settings_.phaseGain);
+        // Last: the clock's state stays in registers, out of the decoder's way.
+        decoder.pushRun(static_cast<unsigned>(cells - 1));
     }
 
     // How far the last transition fell from the middle of its cell, in
