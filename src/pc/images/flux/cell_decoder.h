@@ -83,9 +83,8 @@ public:
     }
 
     // The low `count` bits of `cells` (at most 32), the most significant
-    // first: the same as pushing them one by one, a field taking its cells
-    // up to each byte at once and the hunt looking for a mark only where
-    // one could end.
+    // first: the same as pushing them one by one, but a field takes its
+    // cells up to each byte at once and the hunt only compares windows.
     void pushCells(uint64_t cells, unsigned count)
     {
         while (count > 0) {
