@@ -1,8 +1,8 @@
 // A whole disk extracted from an SCP flux image beside the same disk as a
 // raw dump: the image loaded (for SCP: revolutions decoded until each sector
 // has a good copy) and the program run in process, copying all 36 files
-// into a host folder. The ratio of the two is what an SCP extraction costs
-// over a raw one; it is meant to stay below 20.
+// into a host folder, and the same for HFE bit cells. The ratio to raw is
+// what a capture costs over a raw dump.
 #include <benchmark/benchmark.h>
 
 #include <stdexcept>
@@ -11,6 +11,7 @@
 
 #include "cocofs/disk_layout.h"
 #include "full_disk.h"
+#include "pc/images/formats/hfe_writer.h"
 #include "pc/images/formats/image_format.h"
 #include "pc/images/formats/scp_writer.h"
 #include "support/run_binary.h"
@@ -50,7 +51,17 @@ void BM_WholeDiskScp(benchmark::State& state)
     extractWholeDisk(state, image, "full.scp");
 }
 
+// The disk's bit cells as a drive writes them, one HFE cell per cell.
+void BM_WholeDiskHfe(benchmark::State& state)
+{
+    pc::HfeOptions options;
+    options.tracks.interleave = 4;
+    static const Bytes image = pc::writeHfe({bench::fullDisk().sectors()}, options);
+    extractWholeDisk(state, image, "full.hfe");
+}
+
 }  // namespace
 
 BENCHMARK(BM_WholeDiskRaw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WholeDiskScp)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholeDiskHfe)->Unit(benchmark::kMicrosecond);

@@ -52,6 +52,18 @@ int rank(const Sector& sector)
 
 }  // namespace
 
+unsigned CellDecoder::firstMark(uint64_t cells, unsigned count) const
+{
+    const bool mfm = encoding_ == CellEncoding::mfm;
+    for (unsigned cell = 1; cell <= count; ++cell) {
+        const auto window = static_cast<uint16_t>(cells >> (count - cell));
+        const bool mark = mfm ? window == mfmSyncCells
+                              : window == fmIdMarkCells || window == fmDataMarkCells || window == fmDeletedMarkCells;
+        if (mark) return cell;
+    }
+    return 0;
+}
+
 void CellDecoder::hunt()
 {
     if (encoding_ == CellEncoding::mfm) {

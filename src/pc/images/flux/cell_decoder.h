@@ -57,8 +57,8 @@ public:
     void pushRun(unsigned empty)
     {
         if (encoding_ == CellEncoding::fm) {
-            for (unsigned i = 0; i < empty; ++i) push(false);
-            push(true);
+            for (; empty >= 32; empty -= 32) pushCells(0, 32);
+            pushCells(1, empty + 1);
             return;
         }
         unsigned left = empty + 1;
@@ -82,6 +82,34 @@ public:
         }
     }
 
+    // The low `count` bits of `cells` (at most 32), the most significant
+    // first: the same as pushing them one by one, but a field takes its
+    // cells up to each byte at once and the hunt only compares windows.
+    void pushCells(uint64_t cells, unsigned count)
+    {
+        while (count > 0) {
+            if (state_ == State::hunting) {
+                const uint64_t all = uint64_t{shift_} << count | (cells & lowBits(count));
+                const unsigned mark = firstMark(all, count);
+                const unsigned taken = mark == 0 ? count : mark;
+                if (pending_) cellsSinceId_ += taken;
+                count -= taken;
+                shift_ = static_cast<uint16_t>(all >> count);
+                if (mark != 0) hunt();
+                continue;
+            }
+            const unsigned take = std::min(count, 16 - cellCount_);
+            count -= take;
+            shift_ = static_cast<uint16_t>(uint32_t{shift_} << take | ((cells >> count) & lowBits(take)));
+            if (pending_) cellsSinceId_ += take;
+            cellCount_ += take;
+            if (cellCount_ == 16) {
+                cellCount_ = 0;
+                takeByte();
+            }
+        }
+    }
+
     // Ends the pass: what the track gave.
     TrackPass finish();
 
@@ -91,6 +119,10 @@ public:
 private:
     enum class State { hunting, afterSync, field };
 
+    static uint64_t lowBits(unsigned count) { return (uint64_t{1} << count) - 1; }
+    // After which of the last `count` cells of `cells` the shift register
+    // would hold a mark's cells (counted from 1), or 0 for none.
+    unsigned firstMark(uint64_t cells, unsigned count) const;
     void hunt();
     void takeByte();
     void startField(uint8_t mark);

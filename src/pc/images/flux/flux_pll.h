@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -26,7 +27,8 @@ struct PllSettings {
 class FluxPll {
 public:
     explicit FluxPll(double cellNs, const PllSettings& settings = {})
-        : settings_(settings), nominal_(cellNs), period_(cellNs), inversePeriod_(1 / cellNs)
+        : settings_(settings), nominal_(cellNs), shortestPeriod_(cellNs * (1 - settings.range)),
+          longestPeriod_(cellNs * (1 + settings.range)), period_(cellNs), inversePeriod_(1 / cellNs)
     {
     }
 
@@ -38,27 +40,28 @@ public:
     {
         const double sincePhase = intervalNs + residual_;
         const double exact = sincePhase * inversePeriod_;
-        // Rounded to the nearest cell; lround is slow and the value is positive.
-        long cells = sincePhase > period_ ? static_cast<long>(exact + 0.5) : 1;
+        // Rounded to the nearest cell, at least one: lround is slow, and
+        // this and the clamp below compile to no branch.
+        long cells = std::max(1L, static_cast<long>(exact + 0.5));
         doubt_ = std::abs(exact - static_cast<double>(cells));
         if (otherWay) cells = exact > static_cast<double>(cells) || cells == 1 ? cells + 1 : cells - 1;
         // Past a few dozen empty cells the track holds no data; the clock
         // starts again at the next transition.
         if (cells > longestRun) {
-            for (long i = 0; i < longestRun; ++i) decoder.push(false);
+            for (long i = 0; i < longestRun; i += 32) decoder.pushCells(0, 32);
             residual_ = 0;
             return;
         }
-        decoder.pushRun(static_cast<unsigned>(cells - 1));
         const double error = sincePhase - static_cast<double>(cells) * period_;
         period_ += settings_.frequencyGain * error * reciprocals[static_cast<size_t>(cells)];
-        if (period_ < nominal_ * (1 - settings_.range)) period_ = nominal_ * (1 - settings_.range);
-        if (period_ > nominal_ * (1 + settings_.range)) period_ = nominal_ * (1 + settings_.range);
+        period_ = std::min(std::max(period_, shortestPeriod_), longestPeriod_);
         if (settings_.relockAfter != 0) relock(error);
         // The period moves by a small fraction a step: one Newton step keeps
         // its inverse exact, and a transition costs no division.
         inversePeriod_ *= 2 - period_ * inversePeriod_;
         residual_ = error * (1 - settings_.phaseGain);
+        // Last: the clock's state stays in registers, out of the decoder's way.
+        decoder.pushRun(static_cast<unsigned>(cells - 1));
     }
 
     // How far the last transition fell from the middle of its cell, in
@@ -85,6 +88,8 @@ private:
 
     PllSettings settings_;
     double nominal_;
+    double shortestPeriod_;  // the clock's range about the nominal cell
+    double longestPeriod_;
     double period_;
     double inversePeriod_;
     double residual_ = 0;

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 
 #include "cell_decoder.h"
@@ -94,34 +95,80 @@ StreamRead readStream(const std::vector<double>& row, double cellNs, CellEncodin
     return read;
 }
 
-// A whole revolution. The sightings are kept in flux values (not
-// intervals) of the revolution.
+// A whole revolution, one flux value a step. The sightings are kept in flux
+// values (not intervals) of the revolution.
+class RevolutionReading {
+public:
+    RevolutionReading(const FluxRevolution& r, CellEncoding encoding, const PllSettings& clock)
+        : revolution_(r), decoder_(encoding, true),
+          pll_(encoding == CellEncoding::mfm ? r.cellNs : 2 * r.cellNs, clock), values_(r.flux.size() / 2)
+    {
+    }
+
+    bool done() const { return next_ >= values_; }
+
+    void step()
+    {
+        const size_t v = next_++;
+        const unsigned ticks = unsigned{revolution_.flux[2 * v]} << 8 | revolution_.flux[2 * v + 1];
+        if (ticks == 0) {
+            carried_ += 65536;
+            return;
+        }
+        pll_.transition((carried_ + ticks) * revolution_.tickNs, decoder_);
+        carried_ = 0;
+        for (; seen_ < decoder_.sectorsFound(); ++seen_) read_.sightings.push_back({0, 0, v});
+    }
+
+    StreamRead finish()
+    {
+        read_.pass = decoder_.finish();
+        for (size_t i = 0; i < read_.sightings.size(); ++i) {
+            read_.sightings[i].key = keyOf(read_.pass.sectors[i]);
+            read_.sightings[i].status = read_.pass.sectors[i].readStatus;
+        }
+        if (revolution_.cutShort) read_.pass.doubtful = true;
+        return std::move(read_);
+    }
+
+private:
+    const FluxRevolution& revolution_;
+    CellDecoder decoder_;
+    FluxPll pll_;
+    size_t values_;
+    size_t next_ = 0;
+    size_t seen_ = 0;
+    double carried_ = 0;
+    StreamRead read_;
+};
+
 StreamRead readRevolution(const FluxRevolution& r, CellEncoding encoding, const PllSettings& clock)
 {
-    const double cellNs = encoding == CellEncoding::mfm ? r.cellNs : 2 * r.cellNs;
-    CellDecoder decoder(encoding, true);
-    FluxPll pll(cellNs, clock);
-    StreamRead read;
-    size_t seen = 0;
-    double carried = 0;
-    const size_t values = r.flux.size() / 2;
-    for (size_t v = 0; v < values; ++v) {
-        const unsigned ticks = unsigned{r.flux[2 * v]} << 8 | r.flux[2 * v + 1];
-        if (ticks == 0) {
-            carried += 65536;
-            continue;
+    RevolutionReading reading(r, encoding, clock);
+    while (!reading.done()) reading.step();
+    return reading.finish();
+}
+
+// The first reading of the first revolution of each track, the tracks side
+// by side: each clock's arithmetic waits on its own previous step, so the
+// processor works on the others meanwhile.
+std::vector<StreamRead> firstRevolutionsSideBySide(const std::vector<std::vector<FluxRevolution>>& tracks)
+{
+    std::vector<RevolutionReading> readings;
+    readings.reserve(tracks.size());
+    for (const std::vector<FluxRevolution>& revolutions : tracks)
+        readings.emplace_back(revolutions[0], CellEncoding::mfm, PllSettings{});
+    for (bool going = true; going;) {
+        going = false;
+        for (RevolutionReading& reading : readings) {
+            if (reading.done()) continue;
+            reading.step();
+            going = true;
         }
-        pll.transition((carried + ticks) * r.tickNs, decoder);
-        carried = 0;
-        for (; seen < decoder.sectorsFound(); ++seen) read.sightings.push_back({0, 0, v});
     }
-    read.pass = decoder.finish();
-    for (size_t i = 0; i < read.sightings.size(); ++i) {
-        read.sightings[i].key = keyOf(read.pass.sectors[i]);
-        read.sightings[i].status = read.pass.sectors[i].readStatus;
-    }
-    if (r.cutShort) read.pass.doubtful = true;
-    return read;
+    std::vector<StreamRead> reads;
+    for (RevolutionReading& reading : readings) reads.push_back(reading.finish());
+    return reads;
 }
 
 bool allGood(const Track& track)
@@ -170,7 +217,11 @@ std::vector<double> overlay(const std::vector<std::vector<double>>& rows)
 
 class TrackReader {
 public:
-    explicit TrackReader(const std::vector<FluxRevolution>& revolutions) : revolutions_(revolutions) {}
+    // `first`: the first reading of the first revolution, when already read.
+    TrackReader(const std::vector<FluxRevolution>& revolutions, std::optional<StreamRead> first = std::nullopt)
+        : revolutions_(revolutions), first_(std::move(first))
+    {
+    }
 
     Track read()
     {
@@ -187,7 +238,7 @@ private:
     bool firstReading()
     {
         for (size_t r = 0; r < revolutions_.size(); ++r) {
-            StreamRead read = readRevolution(revolutions_[r], encoding_, {});
+            StreamRead read = r == 0 && first_ ? std::move(*first_) : readRevolution(revolutions_[r], encoding_, {});
             if (r == 0 && read.pass.sectors.empty() && !read.pass.doubtful) {
                 StreamRead fm = readRevolution(revolutions_[r], CellEncoding::fm, {});
                 if (!fm.pass.sectors.empty() || fm.pass.doubtful) {
@@ -338,6 +389,7 @@ private:
     }
 
     const std::vector<FluxRevolution>& revolutions_;
+    std::optional<StreamRead> first_;
     CellEncoding encoding_ = CellEncoding::mfm;
     Track track_;
     std::vector<std::vector<Sighting>> sightings_;  // per revolution of the first reading
@@ -356,6 +408,18 @@ std::string decodeCocoFluxTrack(Track& track, const std::vector<FluxRevolution>&
 {
     track = decodeFluxTrack(revolutions);
     return overfullTrack(sectorBytes(track), cocoKbits);
+}
+
+std::vector<std::string> decodeCocoFluxTracks(const std::vector<Track*>& into,
+                                              const std::vector<std::vector<FluxRevolution>>& revolutions)
+{
+    std::vector<StreamRead> firsts = firstRevolutionsSideBySide(revolutions);
+    std::vector<std::string> problems;
+    for (size_t t = 0; t < into.size(); ++t) {
+        *into[t] = TrackReader(revolutions[t], std::move(firsts[t])).read();
+        problems.push_back(overfullTrack(sectorBytes(*into[t]), cocoKbits));
+    }
+    return problems;
 }
 
 }  // namespace pc

@@ -35,4 +35,10 @@ Track decodeFluxTrack(const std::vector<FluxRevolution>& revolutions);
 // rate: empty, or what is wrong when the track holds more than a turn can.
 std::string decodeCocoFluxTrack(Track& track, const std::vector<FluxRevolution>& revolutions);
 
+// The same for several tracks, each into its place, each with at least one
+// revolution: what is wrong with each, in the same order. They are read
+// side by side, which a processor does faster than one after another.
+std::vector<std::string> decodeCocoFluxTracks(const std::vector<Track*>& into,
+                                              const std::vector<std::vector<FluxRevolution>>& revolutions);
+
 }  // namespace pc

@@ -1,6 +1,7 @@
 #include "hfe_image.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -72,56 +73,116 @@ HfeHeader readHeader(std::span<const uint8_t> image)
     return h;
 }
 
-uint8_t reversed(uint8_t byte)
-{
-    uint8_t out = 0;
-    for (int bit = 0; bit < 8; ++bit) out = static_cast<uint8_t>((out << 1) | ((byte >> bit) & 1));
-    return out;
-}
+// An HFE byte holds its first cell in the least significant bit.
+constexpr std::array<uint8_t, 256> reversed = [] {
+    std::array<uint8_t, 256> table{};
+    for (size_t byte = 0; byte < table.size(); ++byte) {
+        for (size_t bit = 0; bit < 8; ++bit) table[byte] |= static_cast<uint8_t>(((byte >> bit) & 1) << (7 - bit));
+    }
+    return table;
+}();
 
-// The cells of one side, in time order, one per byte.
-std::vector<uint8_t> sideCells(std::span<const uint8_t> image, size_t start, size_t sideBytes, unsigned side, bool v3)
+// Eight doubled FM cells, the first in the most significant bit, as four FM
+// cells: a transition falls in one of the two halves of an FM cell.
+constexpr std::array<uint8_t, 256> halved = [] {
+    std::array<uint8_t, 256> table{};
+    for (size_t byte = 0; byte < table.size(); ++byte) {
+        for (size_t pair = 0; pair < 4; ++pair) {
+            const size_t halves = (byte >> (6 - 2 * pair)) & 3;
+            table[byte] |= static_cast<uint8_t>((halves != 0 ? 1 : 0) << (3 - pair));
+        }
+    }
+    return table;
+}();
+
+// The cells of one side in time order, eight a byte, the first in the most
+// significant bit.
+class SideCells {
+public:
+    explicit SideCells(size_t reserve) { bytes_.reserve(reserve); }
+
+    // The low `count` bits of `cells` (at most 8), the most significant first.
+    void append(unsigned cells, unsigned count)
+    {
+        pending_ = (pending_ << count | (cells & ((1U << count) - 1))) & 0xFFFF;
+        pendingCount_ += count;
+        count_ += count;
+        if (pendingCount_ >= 8) {
+            pendingCount_ -= 8;
+            bytes_.push_back(static_cast<uint8_t>(pending_ >> pendingCount_));
+        }
+    }
+
+    // The last byte, when cut short, left-aligned.
+    void close()
+    {
+        if (pendingCount_ > 0) bytes_.push_back(static_cast<uint8_t>(pending_ << (8 - pendingCount_)));
+        pendingCount_ = 0;
+    }
+
+    const std::vector<uint8_t>& bytes() const { return bytes_; }
+    size_t count() const { return count_; }
+
+private:
+    std::vector<uint8_t> bytes_;
+    unsigned pending_ = 0;
+    unsigned pendingCount_ = 0;
+    size_t count_ = 0;
+};
+
+SideCells sideCells(std::span<const uint8_t> image, size_t start, size_t sideBytes, unsigned side, bool v3)
 {
-    std::vector<uint8_t> bytes;
-    bytes.reserve(sideBytes);
-    for (size_t i = 0; i < sideBytes; ++i)
-        bytes.push_back(image[start + (i / sideChunk) * blockBytes + side * sideChunk + i % sideChunk]);
-    std::vector<uint8_t> cells;
-    cells.reserve(sideBytes * 8);
+    SideCells cells(sideBytes);
+    const auto at = [&](size_t i) {
+        return image[start + (i / sideChunk) * blockBytes + side * sideChunk + i % sideChunk];
+    };
     size_t skip = 0;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const uint8_t op = reversed(bytes[i]);
+    for (size_t i = 0; i < sideBytes; ++i) {
+        const uint8_t op = reversed[at(i)];
         if (v3 && op >= opNoOp && op <= opWeakByte) {
             if (op == opBitRate) {
                 ++i;
-            } else if (op == opSkipBits && i + 1 < bytes.size()) {
+            } else if (op == opSkipBits && i + 1 < sideBytes) {
                 ++i;
-                skip = std::min<size_t>(reversed(bytes[i]) <= 8 ? reversed(bytes[i]) : bytes[i], 8);
+                const uint8_t count = at(i);
+                skip = std::min<size_t>(reversed[count] <= 8 ? reversed[count] : count, 8);
             } else if (op == opWeakByte) {
-                cells.insert(cells.end(), 8, 0);  // no read of them gives a good CRC
+                cells.append(0, 8);  // no read of them gives a good CRC
             }
             continue;
         }
-        for (size_t bit = skip; bit < 8; ++bit) cells.push_back((bytes[i] >> bit) & 1);
+        cells.append(op, static_cast<unsigned>(8 - skip));
         skip = 0;
     }
+    cells.close();
     return cells;
 }
 
-TrackPass decodeCells(const std::vector<uint8_t>& cells, CellEncoding encoding, bool doubledFm)
+TrackPass decodeCells(const SideCells& cells, CellEncoding encoding, bool doubledFm)
 {
     CellDecoder decoder(encoding);
+    const std::vector<uint8_t>& bytes = cells.bytes();
+    const size_t whole = cells.count() / 8;
+    const auto rest = static_cast<unsigned>(cells.count() % 8);
     if (encoding == CellEncoding::fm && doubledFm) {
-        // A transition falls in one of the two halves of an FM cell.
-        for (size_t i = 0; i + 1 < cells.size(); i += 2) decoder.push(cells[i] | cells[i + 1]);
+        size_t i = 0;
+        for (; i + 1 < whole; i += 2) decoder.pushCells(unsigned{halved[bytes[i]]} << 4 | halved[bytes[i + 1]], 8);
+        // What is left: a whole byte or none, then a byte cut short; an odd
+        // cell at the end has no other half.
+        const auto pairs = static_cast<unsigned>(((whole - i) * 8 + rest) / 2);
+        unsigned tail = 0;
+        unsigned tailCount = 0;
+        for (; i < bytes.size(); ++i, tailCount += 4) tail = tail << 4 | halved[bytes[i]];
+        if (pairs > 0) decoder.pushCells(tail >> (tailCount - pairs), pairs);
     } else {
-        for (uint8_t cell : cells) decoder.push(cell != 0);
+        for (size_t i = 0; i < whole; ++i) decoder.pushCells(bytes[i], 8);
+        if (rest > 0) decoder.pushCells(bytes[whole] >> (8 - rest), rest);
     }
     return decoder.finish();
 }
 
 // The encoding the header names is tried first, the other when it finds nothing.
-Track decodeSide(const std::vector<uint8_t>& cells, bool fmFirst, bool doubledFm)
+Track decodeSide(const SideCells& cells, bool fmFirst, bool doubledFm)
 {
     Track track;
     const CellEncoding first = fmFirst ? CellEncoding::fm : CellEncoding::mfm;

@@ -112,6 +112,40 @@ TrackPlace placeOf(size_t entry, const ScpHeader& h, bool consecutive)
     return {static_cast<int>(entry / 2), static_cast<int>(entry % 2)};
 }
 
+// Tracks waiting to be decoded side by side, in the order the file gives them.
+class TrackBatch {
+public:
+    void add(size_t entry, Track& into, std::vector<FluxRevolution> revolutions)
+    {
+        entries_.push_back(entry);
+        into_.push_back(&into);
+        revolutions_.push_back(std::move(revolutions));
+    }
+
+    bool full() const { return into_.size() == sideBySide; }
+
+    // Empty, or what is wrong with the first track that is wrong.
+    std::string decode()
+    {
+        const std::vector<std::string> problems = decodeCocoFluxTracks(into_, revolutions_);
+        std::string problem;
+        for (size_t t = 0; t < problems.size() && problem.empty(); ++t) {
+            if (!problems[t].empty()) problem = "track " + std::to_string(entries_[t]) + ": " + problems[t];
+        }
+        entries_.clear();
+        into_.clear();
+        revolutions_.clear();
+        return problem;
+    }
+
+private:
+    // Four clocks keep a processor's floating-point units busy.
+    static constexpr size_t sideBySide = 4;
+    std::vector<size_t> entries_;
+    std::vector<Track*> into_;
+    std::vector<std::vector<FluxRevolution>> revolutions_;
+};
+
 }  // namespace
 
 int probeScp(std::span<const uint8_t> image)
@@ -141,18 +175,24 @@ std::optional<LoadedImage> loadScp(std::span<const uint8_t> image, std::string& 
     // Each flux value has its own two bytes: revolutions that share them
     // are not a capture.
     size_t fluxBytes = 0;
+    TrackBatch batch;
+    // A fault found in a track's entries comes after what the tracks before
+    // it give, as though each were decoded before the next is looked at.
+    const auto fail = [&](std::string problem) {
+        error = batch.decode();
+        if (error.empty()) error = std::move(problem);
+        return std::nullopt;
+    };
     for (size_t e = h.firstTrack; e <= h.lastTrack; ++e) {
         const size_t at = littleEndian32(image, headerBytes + 4 * e);
         if (at == 0) continue;
         const std::string where = "track " + std::to_string(e) + ": ";
         const size_t revolutionTable = h.revolutions * revolutionBytes;
         if (at < trackTableEnd || at > image.size() || image.size() - at < trackHeaderBytes + revolutionTable) {
-            error = where + "the track header (offset " + std::to_string(at) + ") runs past the end of the file";
-            return std::nullopt;
+            return fail(where + "the track header (offset " + std::to_string(at) + ") runs past the end of the file");
         }
         if (image[at] != 'T' || image[at + 1] != 'R' || image[at + 2] != 'K') {
-            error = where + "no \"TRK\" at offset " + std::to_string(at);
-            return std::nullopt;
+            return fail(where + "no \"TRK\" at offset " + std::to_string(at));
         }
         std::vector<FluxRevolution> revolutions;
         for (unsigned r = 0; r < h.revolutions; ++r) {
@@ -160,31 +200,32 @@ std::optional<LoadedImage> loadScp(std::span<const uint8_t> image, std::string& 
             const size_t count = littleEndian32(image, entry + 4);
             const size_t offset = littleEndian32(image, entry + 8);
             if (offset > image.size() - at || (image.size() - at - offset) / 2 < count) {
-                error = where + "revolution " + std::to_string(r) + " (" + std::to_string(count) +
-                    " flux values at offset " + std::to_string(at + offset) + ") runs past the end of the file";
-                return std::nullopt;
+                return fail(where + "revolution " + std::to_string(r) + " (" + std::to_string(count) +
+                            " flux values at offset " + std::to_string(at + offset) +
+                            ") runs past the end of the file");
             }
             if (count > mostFluxPerRevolution) {
-                error = where + "revolution " + std::to_string(r) + " holds " + std::to_string(count) +
-                    " flux values, more than a turn of a disk holds";
-                return std::nullopt;
+                return fail(where + "revolution " + std::to_string(r) + " holds " + std::to_string(count) +
+                            " flux values, more than a turn of a disk holds");
             }
             fluxBytes += 2 * count;
             if (fluxBytes > image.size()) {
-                error = where + "revolution " + std::to_string(r) + " holds flux values an earlier one already holds";
-                return std::nullopt;
+                return fail(where + "revolution " + std::to_string(r) +
+                            " holds flux values an earlier one already holds");
             }
             revolutions.push_back(
                 revolutionOf(image.subspan(at + offset, 2 * count), littleEndian32(image, entry) * h.tickNs, h.tickNs));
         }
         const TrackPlace place = placeOf(e, h, consecutive);
         if (place.head >= heads) continue;  // a side the header leaves out
-        error = decodeCocoFluxTrack(disk.track(place.cylinder, place.head), revolutions);
-        if (!error.empty()) {
-            error = where + error;
-            return std::nullopt;
+        batch.add(e, disk.track(place.cylinder, place.head), std::move(revolutions));
+        if (batch.full()) {
+            error = batch.decode();
+            if (!error.empty()) return std::nullopt;
         }
     }
+    error = batch.decode();
+    if (!error.empty()) return std::nullopt;
     return LoadedImage(std::move(disk));
 }
 

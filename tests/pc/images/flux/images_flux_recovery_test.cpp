@@ -3,6 +3,7 @@
 // loses, taking only copies whose CRC checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -153,6 +154,49 @@ INSTANTIATE_TEST_SUITE_P(, ClockRule,
                                            ClockCase{"aStrayTransition", 2, pc::sector_status::good},
                                            ClockCase{"cellsOutOfStep", 64, pc::sector_status::dataError}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A decoder given its cells in groups finds what it finds given them one by
+// one: marks and fields that straddle a group, in both encodings, with
+// damaged fields among them and the track started part way into a byte.
+class CellGroups : public ::testing::TestWithParam<bool> {};
+
+TEST_P(CellGroups, decodeAsCellsOneByOne)
+{
+    const bool fm = GetParam();
+    const std::vector<pc::SectorDamage> damage{{directoryTrack, 0, 2, SectorFault::badIdCrc},
+                                               {directoryTrack, 0, 5, SectorFault::badDataCrc},
+                                               {directoryTrack, 0, 9, SectorFault::noDataMark},
+                                               {directoryTrack, 0, 13, SectorFault::deletedData}};
+    const Bytes written = pc::trackCells(patternDisk(), directoryTrack, 0, {fm, 4, damage});
+    const Bytes cells(written.begin() + 5, written.end());
+    for (const bool strict : {false, true}) {
+        const pc::CellEncoding encoding = fm ? pc::CellEncoding::fm : pc::CellEncoding::mfm;
+        pc::CellDecoder single(encoding, strict);
+        for (uint8_t cell : cells) single.push(cell != 0);
+        const pc::TrackPass expected = single.finish();
+        ASSERT_EQ(expected.sectors.size(), 17u);
+        pc::CellDecoder grouped(encoding, strict);
+        const unsigned sizes[] = {1, 7, 8, 13, 32, 3, 16, 29};
+        for (size_t at = 0, g = 0; at < cells.size(); ++g) {
+            const unsigned count = static_cast<unsigned>(std::min<size_t>(sizes[g % 8], cells.size() - at));
+            uint64_t group = 0;
+            for (unsigned i = 0; i < count; ++i) group = group << 1 | cells[at + i];
+            grouped.pushCells(group | uint64_t{0xA5} << count, count);  // bits above the group are not its cells
+            at += count;
+        }
+        const pc::TrackPass got = grouped.finish();
+        EXPECT_EQ(got.doubtful, expected.doubtful);
+        ASSERT_EQ(got.sectors.size(), expected.sectors.size());
+        for (size_t i = 0; i < got.sectors.size(); ++i) {
+            EXPECT_EQ(got.sectors[i].id, expected.sectors[i].id) << i;
+            EXPECT_EQ(got.sectors[i].readStatus, expected.sectors[i].readStatus) << i;
+            EXPECT_EQ(got.sectors[i].data, expected.sectors[i].data) << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, CellGroups, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "fm" : "mfm"); });
 
 uint32_t get32(const Bytes& b, size_t at)
 {

@@ -162,6 +162,16 @@ INSTANTIATE_TEST_SUITE_P(
         CraftedCase{"scpTrackOfIdFields", "crafted.scp", [] { return crowdedScp(2000, 0); },
                     "malformed scp image: track 0: its sectors take 13993 bytes, more than the 6250 a track holds at "
                     "250 kbit/s"},
+        // The crowded track comes first: its fault is the one named.
+        CraftedCase{"scpTrackOfIdFieldsThenABrokenTrack", "crafted.scp",
+                    [] {
+                        Bytes image = crowdedScp(2000, 0);
+                        image[7] = 1;                  // last track
+                        put32(image, 20, 0x7FFFFFF0);  // track 1, far past the end
+                        return image;
+                    },
+                    "malformed scp image: track 0: its sectors take 13993 bytes, more than the 6250 a track holds at "
+                    "250 kbit/s"},
         CraftedCase{"scpRevolutionOfFlux", "crafted.scp", [] { return crowdedScp(0, 600000); },
                     "malformed scp image: track 0: revolution 0 holds 600000 flux values, more than a turn of a disk "
                     "holds"}),
