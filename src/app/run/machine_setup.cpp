@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,14 +16,6 @@
 namespace app {
 
 namespace {
-
-bool mountsC(const Settings& settings)
-{
-    for (const FolderMount& mount : settings.mounts) {
-        if (std::toupper(static_cast<unsigned char>(mount.letter)) == 'C') return true;
-    }
-    return false;
-}
 
 // The file that already has this path, if any.
 std::optional<pc::FileIdentity> fileAt(const std::string& path)
@@ -116,7 +107,7 @@ bool setUpMachine(Settings& settings, std::vector<std::string>& notes, std::stri
     }
     // Each image of a batch mounts its own C: and sets the current directory on it.
     if (!settings.batch.imageList.empty()) return true;
-    if (!mountsC(settings) && !config.drives.mount('C', std::filesystem::current_path(), error)) return false;
+    if (!mountsDriveC(settings) && !config.drives.mount('C', std::filesystem::current_path(), error)) return false;
     if (!config.presenter.screenLog.empty() && !createScreenLog(config, config.presenter.screenLog, error))
         return false;
     return setCurrentDirectory(config, settings.currentPath, error);

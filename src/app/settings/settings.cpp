@@ -406,13 +406,6 @@ const SettingRow rows[] = {
     {"version", "", "show the version and exit", applyVersion},
 };
 
-bool mountsC(const Settings& settings)
-{
-    return std::any_of(settings.mounts.begin(), settings.mounts.end(), [](const FolderMount& mount) {
-        return std::toupper(static_cast<unsigned char>(mount.letter)) == 'C';
-    });
-}
-
 // Each image of a batch gets drive A: and C: of its own, and writes a log
 // of its own.
 bool checkBatch(const Settings& settings, std::string& error)
@@ -429,7 +422,7 @@ bool checkBatch(const Settings& settings, std::string& error)
         error = "--images needs --into=DIR, the folder for each image's files and log";
     } else if (settings.imagePaths[0]) {
         error = "--drive-a cannot be given with --images: each image of the list goes in drive A:";
-    } else if (mountsC(settings)) {
+    } else if (mountsDriveC(settings)) {
         error = "--mount=C: cannot be given with --images: drive C: of each image is its folder in --into";
     } else if (!settings.machine.presenter.screenLog.empty()) {
         error = "--screen-log cannot be given with --images: the images would write one file at once";
@@ -506,6 +499,13 @@ bool checkSettings(const Settings& settings, std::string& error)
 }  // namespace
 
 std::span<const SettingRow> settingsTable() { return rows; }
+
+bool mountsDriveC(const Settings& settings)
+{
+    return std::any_of(settings.mounts.begin(), settings.mounts.end(), [](const FolderMount& mount) {
+        return std::toupper(static_cast<unsigned char>(mount.letter)) == 'C';
+    });
+}
 
 const SettingRow* findSetting(std::string_view name)
 {

@@ -61,6 +61,10 @@ struct SettingRow {
 
 std::span<const SettingRow> settingsTable();
 
+// Whether a --mount gives drive C: a folder of its own (else it is the
+// working folder, or each image's folder in a batch).
+bool mountsDriveC(const Settings& settings);
+
 // The row of the setting called `name` (without its dashes); null if none.
 const SettingRow* findSetting(std::string_view name);
 
