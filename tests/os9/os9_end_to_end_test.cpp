@@ -19,6 +19,7 @@
 #include "pc/images/formats/jvc_writer.h"
 #include "pc/images/formats/scp_writer.h"
 #include "pc/images/formats/vdk_writer.h"
+#include "support/expected_output.h"
 #include "support/run_binary.h"
 
 namespace {
@@ -28,17 +29,8 @@ using Bytes = std::vector<uint8_t>;
 using Files = std::map<std::string, Bytes>;
 using mkdisk::Os9DiskBuilder;
 using testing_support::BinaryRun;
+using testing_support::noise;
 using testing_support::RunSetup;
-
-Bytes noise(size_t count, uint32_t seed)
-{
-    Bytes bytes;
-    for (size_t i = 0; i < count; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        bytes.push_back(static_cast<uint8_t>(seed >> 16));
-    }
-    return bytes;
-}
 
 Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 

@@ -32,4 +32,14 @@ std::vector<uint8_t> pattern(size_t count, unsigned seed)
     return data;
 }
 
+std::vector<uint8_t> noise(size_t count, uint32_t seed)
+{
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i < count; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        bytes.push_back(static_cast<uint8_t>(seed >> 16));
+    }
+    return bytes;
+}
+
 }  // namespace testing_support

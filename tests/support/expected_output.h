@@ -18,6 +18,10 @@ std::string copyingLine(const std::string& name, long bytes);
 // them: file contents whose every byte a copy must keep in its place.
 std::vector<uint8_t> pattern(size_t count, unsigned seed = 1);
 
+// Bytes of no order at all, the same for the same seed: sectors that hold
+// no file system.
+std::vector<uint8_t> noise(size_t count, uint32_t seed);
+
 // A file's bytes as the DOS text-mode stream writes them: LF as CR LF, then 1Ah.
 std::vector<uint8_t> asDosText(const std::vector<uint8_t>& data);
 

@@ -25,16 +25,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using pc::DiskSides;
 using testing_support::BinaryRun;
-
-Bytes noise(size_t count, uint32_t seed)
-{
-    Bytes bytes;
-    for (size_t i = 0; i < count; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        bytes.push_back(static_cast<uint8_t>(seed >> 16));
-    }
-    return bytes;
-}
+using testing_support::noise;
 
 Bytes volumeText(const std::string& tag)
 {

@@ -31,6 +31,7 @@ using pc::DmkDensity;
 using pc::SectorDamage;
 using pc::SectorFault;
 using testing_support::BinaryRun;
+using testing_support::noise;
 
 struct CocoFile {
     std::string name;
@@ -40,16 +41,6 @@ struct CocoFile {
 };
 
 Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
-Bytes noise(size_t count, uint32_t seed)
-{
-    Bytes bytes;
-    for (size_t i = 0; i < count; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        bytes.push_back(static_cast<uint8_t>(seed >> 16));
-    }
-    return bytes;
-}
 
 std::string lines(int count)
 {
