@@ -4,13 +4,15 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "pc/images/formats/rsdos_directory_check.h"
+
 namespace mkdisk {
 
 namespace {
 
-constexpr int directoryTrack = 17;
-constexpr int granuleTableSector = 2;
-constexpr int firstDirectorySector = 3;
+constexpr int directoryTrack = static_cast<int>(pc::rsdosDirectoryTrack);
+constexpr int granuleTableSector = static_cast<int>(pc::rsdosDirectoryFirstSector);
+constexpr int firstDirectorySector = static_cast<int>(pc::rsdosFirstEntrySector);
 constexpr int directoryEntries = 72;
 constexpr uint8_t freeGranule = 0xFF;
 
@@ -26,9 +28,6 @@ std::vector<uint8_t> withTracks(std::vector<uint8_t> side, int count)
     side.resize(static_cast<size_t>(count) * sectorsPerTrack * sectorSize, 0xFF);
     return side;
 }
-
-int granuleTrack(int granule) { return granule / 2 + (granule >= 34 ? 1 : 0); }
-int granuleFirstSector(int granule) { return granule % 2 == 0 ? 1 : 10; }
 
 CocoDiskBuilder::CocoDiskBuilder(int trackCount)
     : tracks_(trackCount), granules_(trackCount == tracks ? 68 : 2 * (trackCount - 1)),
@@ -128,7 +127,7 @@ int CocoDiskBuilder::addFile(const std::string& name, const std::string& extensi
     for (size_t i = 0; i < granuleList.size(); ++i) {
         const int g = granuleList[i];
         const size_t chunk = std::min<size_t>(granuleSize, data.size() - position);
-        uint8_t* start = sector(granuleTrack(g), granuleFirstSector(g));
+        uint8_t* start = sector(pc::rsdosGranuleTrack(g), pc::rsdosGranuleFirstSector(g));
         std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(position), chunk, start);
         position += chunk;
         if (i + 1 < granuleList.size()) {

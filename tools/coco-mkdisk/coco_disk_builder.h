@@ -11,10 +11,6 @@ constexpr int sectorsPerTrack = 18;
 constexpr int sectorSize = 256;
 constexpr int granuleSize = 9 * sectorSize;
 
-// The place of granule g: track and first sector.
-int granuleTrack(int granule);
-int granuleFirstSector(int granule);
-
 // Builds a CoCo RS-DOS disk in memory the way Disk BASIC lays it out, with
 // every byte reachable so tests can also build damaged disks.
 class CocoDiskBuilder {

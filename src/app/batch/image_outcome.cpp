@@ -4,14 +4,12 @@
 #include <array>
 #include <vector>
 
+#include "pc/images/formats/rsdos_directory_check.h"
+
 namespace app {
 
 namespace {
 
-constexpr int directoryTrack = 17;
-constexpr uint8_t tableSector = 2;
-constexpr uint8_t firstEntrySector = 3;
-constexpr uint8_t lastEntrySector = 11;
 constexpr size_t entryBytes = 32;
 constexpr uint8_t lastGranuleMark = 0xC0;
 constexpr uint8_t lastGranuleMost = 0xC9;
@@ -19,9 +17,8 @@ constexpr uint8_t freeGranule = 0xFF;
 constexpr uint8_t killedEntry = 0x00;
 constexpr uint8_t unusedEntry = 0xFF;
 constexpr uint8_t highestFileType = 3;
-constexpr size_t mostGranules = 158;
 
-const pc::Sector* findSector(const pc::Track& track, uint8_t id)
+const pc::Sector* findSector(const pc::Track& track, size_t id)
 {
     for (const pc::Sector& sector : track.sectors) {
         if (sector.id == id && sector.data.size() >= 256) return &sector;
@@ -62,10 +59,11 @@ Outcome os9Outcome(int status, uint32_t copied, uint32_t failed)
 DiskSurvey surveyDisk(const pc::FloppyDisk& disk)
 {
     DiskSurvey survey;
-    const pc::Track* track = disk.track(directoryTrack, 0);
+    const pc::Track* track = disk.track(static_cast<int>(pc::rsdosDirectoryTrack), 0);
     if (track == nullptr) return survey;
-    const size_t granules = std::min(mostGranules, static_cast<size_t>(std::max(0, disk.cylinders() - 1)) * 2);
-    const pc::Sector* table = findSector(*track, tableSector);
+    // As many granules as the program will count on the disk.
+    const size_t granules = static_cast<size_t>(pc::rsdosGranules(disk.cylinders()));
+    const pc::Sector* table = findSector(*track, pc::rsdosDirectoryFirstSector);
     if (table == nullptr || table->readStatus != pc::sector_status::good) {
         survey.fileSystem = table != nullptr;
         survey.damaged = true;
@@ -78,7 +76,7 @@ DiskSurvey surveyDisk(const pc::FloppyDisk& disk)
     std::vector<uint8_t> all(table->data.begin(), table->data.begin() + static_cast<std::ptrdiff_t>(granules));
     bool ended = false;
     size_t entries = 0;
-    for (uint8_t id = firstEntrySector; id <= lastEntrySector; ++id) {
+    for (size_t id = pc::rsdosFirstEntrySector; id <= pc::rsdosLastEntrySector; ++id) {
         const pc::Sector* sector = findSector(*track, id);
         if (sector == nullptr || sector->readStatus != pc::sector_status::good) {
             survey.damaged = true;

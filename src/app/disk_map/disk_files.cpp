@@ -15,9 +15,6 @@ constexpr uint8_t firstTerminal = 0xC0;
 constexpr int sectorsPerGranule = 9;
 constexpr unsigned sectorBytes = 256;
 
-// As the drive's tracks give it to the program.
-int granulesOf(int cylinders) { return cylinders == 40 || cylinders == 80 ? 2 * (cylinders - 1) : 68; }
-
 const std::vector<uint8_t>* goodData(const pc::Track* track, int id)
 {
     const pc::Sector* sector = findSector(track, id);
@@ -58,13 +55,10 @@ DiskFile fileOf(std::span<const uint8_t> entry, const std::vector<uint8_t>& tabl
 
 }  // namespace
 
-int granuleTrack(int granule) { return granule / 2 + (granule >= 34 ? 1 : 0); }
-int granuleFirstSector(int granule) { return granule % 2 == 0 ? 1 : 10; }
-
 DiskFiles readDiskFiles(const pc::FloppyDisk& disk)
 {
     DiskFiles found;
-    found.granules = granulesOf(disk.cylinders());
+    found.granules = pc::rsdosGranules(disk.cylinders());
     const pc::Track* track = disk.track(directoryTrack, 0);
     const std::vector<uint8_t>* table = goodData(track, granuleTableSector);
     if (table == nullptr) return found;

@@ -2,15 +2,17 @@
 #include <string>
 #include <vector>
 
+#include "pc/images/formats/rsdos_directory_check.h"
 #include "pc/images/model/floppy_disk.h"
 
 namespace app {
 
-constexpr int mapSectorsPerTrack = 18;
-constexpr int directoryTrack = 17;
-constexpr int granuleTableSector = 2;
-constexpr int firstDirectorySector = 3;
-constexpr int lastDirectorySector = 11;
+// The image layer's RS-DOS geometry, in the ints the map counts in.
+constexpr int mapSectorsPerTrack = static_cast<int>(pc::rsdosSectorsPerTrack);
+constexpr int directoryTrack = static_cast<int>(pc::rsdosDirectoryTrack);
+constexpr int granuleTableSector = static_cast<int>(pc::rsdosDirectoryFirstSector);
+constexpr int firstDirectorySector = static_cast<int>(pc::rsdosFirstEntrySector);
+constexpr int lastDirectorySector = static_cast<int>(pc::rsdosLastEntrySector);
 
 // One granule of a file, and the sectors of it the file uses.
 struct FileGranule {
@@ -33,11 +35,6 @@ struct DiskFiles {
     std::vector<int> unreadDirectorySectors;
     std::vector<DiskFile> files;
 };
-
-// Granule g lies on track g / 2, one further from granule 34 on (track 17
-// holds none), in sectors 1 to 9 or 10 to 18.
-int granuleTrack(int granule);
-int granuleFirstSector(int granule);
 
 DiskFiles readDiskFiles(const pc::FloppyDisk& disk);
 

@@ -71,7 +71,7 @@ OwnerMap ownersOf(const DiskFiles& files)
     for (const DiskFile& file : files.files) {
         for (const FileGranule& granule : file.granules) {
             for (int s = 0; s < sectorsPerGranule; ++s) {
-                owners[{granuleTrack(granule.granule), granuleFirstSector(granule.granule) + s}] = {
+                owners[{pc::rsdosGranuleTrack(granule.granule), pc::rsdosGranuleFirstSector(granule.granule) + s}] = {
                     &file, s < granule.sectors};
             }
         }
@@ -127,9 +127,9 @@ std::string labels(const pc::FloppyDisk& disk, const DiskFiles& files)
     std::string svg;
     for (const DiskFile& file : files.files) {
         for (const FileGranule& granule : file.granules) {
-            const int track = granuleTrack(granule.granule);
+            const int track = pc::rsdosGranuleTrack(granule.granule);
             if (track >= disk.cylinders()) continue;
-            const int x = gridLeft + (granuleFirstSector(granule.granule) - 1) * cellWidth;
+            const int x = gridLeft + (pc::rsdosGranuleFirstSector(granule.granule) - 1) * cellWidth;
             const int y = gridTop + track * cellHeight;
             svg += "<rect class=\"granule\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
                 std::to_string(sectorsPerGranule * cellWidth) + "\" height=\"" + std::to_string(cellHeight) + "\"/>\n";
@@ -159,9 +159,10 @@ std::vector<std::string> damageLines(const pc::FloppyDisk& disk, const DiskFiles
     for (const DiskFile& file : files.files) {
         std::map<SectorState, int> bad;
         for (const FileGranule& granule : file.granules) {
-            const int track = granuleTrack(granule.granule);
+            const int track = pc::rsdosGranuleTrack(granule.granule);
             for (int s = 0; s < granule.sectors; ++s) {
-                const SectorState state = sectorState(disk.track(track, 0), granuleFirstSector(granule.granule) + s);
+                const SectorState state =
+                    sectorState(disk.track(track, 0), pc::rsdosGranuleFirstSector(granule.granule) + s);
                 if (state != SectorState::good) ++bad[state];
             }
         }

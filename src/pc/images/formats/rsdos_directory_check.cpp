@@ -120,9 +120,13 @@ bool diskHoldsRsdosDirectory(const FloppyDisk& disk)
         if (found == track->sectors.end()) return false;
         sectors.insert(sectors.end(), found->data.begin(), found->data.end());
     }
-    const int cylinders = disk.cylinders();
-    // Granules as Disk BASIC counts them on 35, 40 and 80 tracks.
-    return holdsRsdosDirectory(sectors, cylinders >= 80 ? 158 : cylinders >= 40 ? 78 : 68);
+    return holdsRsdosDirectory(sectors, rsdosGranules(disk.cylinders()));
 }
+
+int rsdosGranules(int cylinders) { return cylinders == 40 || cylinders == 80 ? 2 * (cylinders - 1) : 68; }
+
+int rsdosGranuleTrack(int granule) { return granule / 2 + (granule >= 34 ? 1 : 0); }
+
+int rsdosGranuleFirstSector(int granule) { return granule % 2 == 0 ? 1 : 10; }
 
 }  // namespace pc

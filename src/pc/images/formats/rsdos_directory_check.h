@@ -13,7 +13,18 @@ constexpr size_t rsdosDirectorySectors = 10;  // sector 2, the granule table, an
 constexpr size_t rsdosSectorBytes = 256;
 constexpr size_t rsdosSectorsPerTrack = 18;
 constexpr size_t rsdosDirectoryTrack = 17;
-constexpr size_t rsdosDirectoryFirstSector = 2;
+constexpr size_t rsdosDirectoryFirstSector = 2;  // the granule table
+constexpr size_t rsdosFirstEntrySector = 3;
+constexpr size_t rsdosLastEntrySector = 11;
+
+// The granules Disk BASIC counts on a disk of `cylinders` tracks: 2 x
+// (tracks - 1) on 40 and 80 tracks, 68 on any other.
+int rsdosGranules(int cylinders);
+
+// Granule g lies on track g / 2, one further from granule 34 on (track 17
+// holds none), in sectors 1 to 9 or 10 to 18.
+int rsdosGranuleTrack(int granule);
+int rsdosGranuleFirstSector(int granule);
 
 // How much `sectors` (sectors 2 to 11 of a track 17) look like a granule
 // table for `granules` granules and a directory that fits it: a point for
