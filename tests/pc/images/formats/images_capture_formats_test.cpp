@@ -16,6 +16,7 @@
 #include "pc/images/formats/mfi_writer.h"
 #include "pc/images/formats/scp_writer.h"
 #include "pc/images/formats/vdk_writer.h"
+#include "support/malformed_image.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ using Bytes = std::vector<uint8_t>;
 using pc::DiskSides;
 using pc::SectorDamage;
 using pc::SectorFault;
+using testing_support::changed;
+using testing_support::MalformedCase;
 
 // Every sector's bytes differ from every other's, so a sector read from the
 // wrong place shows.
@@ -275,13 +278,6 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Values("imd", "hfe", "scp")),
     [](const auto& info) { return std::string(std::get<1>(info.param)) + "_" + std::get<0>(info.param).name; });
 
-// `image` with `change` applied.
-Bytes changed(Bytes image, const std::function<void(Bytes&)>& change)
-{
-    change(image);
-    return image;
-}
-
 Bytes cut(Bytes image, size_t keep)
 {
     image.resize(keep);
@@ -313,24 +309,9 @@ size_t mfiEntry(size_t index) { return 32 + 16 * index; }
 // Where IMD's first track starts: after the comment's 1Ah.
 size_t imdTracks(const Bytes& b) { return static_cast<size_t>(std::find(b.begin(), b.end(), 0x1A) - b.begin()) + 1; }
 
-struct MalformedCase {
-    const char* name;
-    std::function<Bytes()> image;
-    const char* fileName;
-    const char* error;
-};
-
-void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
-
 class MalformedCapture : public ::testing::TestWithParam<MalformedCase> {};
 
-TEST_P(MalformedCapture, isOneLineNamingTheFileAndTheProblem)
-{
-    const MalformedCase& c = GetParam();
-    std::string error;
-    EXPECT_FALSE(tryLoad(c.image(), c.fileName, error).has_value());
-    EXPECT_EQ(error, c.error);
-}
+TEST_P(MalformedCapture, isOneLineNamingTheFileAndTheProblem) { testing_support::expectRefused(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     , MalformedCapture,

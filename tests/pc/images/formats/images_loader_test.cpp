@@ -13,6 +13,7 @@
 #include "pc/images/formats/jvc_writer.h"
 #include "pc/images/formats/vdk_writer.h"
 #include "pc/images/model/crc.h"
+#include "support/malformed_image.h"
 
 namespace {
 
@@ -20,6 +21,8 @@ using Bytes = std::vector<uint8_t>;
 using pc::DiskSides;
 using pc::SectorDamage;
 using pc::SectorFault;
+using testing_support::changed;
+using testing_support::MalformedCase;
 
 constexpr int tracks = 35;
 
@@ -351,13 +354,6 @@ Bytes cut(Bytes image, size_t bytes)
     return image;
 }
 
-// `image` with `change` applied.
-Bytes changed(Bytes image, const std::function<void(Bytes&)>& change)
-{
-    change(image);
-    return image;
-}
-
 Bytes raw() { return oneSide()[0]; }
 Bytes vdk() { return pc::writeVdk(oneSide()); }
 Bytes dmkImage() { return pc::writeDmk(oneSide()); }
@@ -369,25 +365,9 @@ Bytes jvcWithHeader(Bytes header, size_t dataBytes = 4608)
     return header;
 }
 
-struct MalformedCase {
-    const char* name;
-    std::function<Bytes()> image;
-    const char* fileName;
-    const char* error;
-};
-
-// Test names show the case, not its bytes.
-void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
-
 class Malformed : public ::testing::TestWithParam<MalformedCase> {};
 
-TEST_P(Malformed, isOneLineNamingTheFileAndTheProblem)
-{
-    const MalformedCase& c = GetParam();
-    std::string error;
-    EXPECT_FALSE(pc::loadImage(c.image(), c.fileName, error).has_value());
-    EXPECT_EQ(error, c.error);
-}
+TEST_P(Malformed, isOneLineNamingTheFileAndTheProblem) { testing_support::expectRefused(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     , Malformed,
