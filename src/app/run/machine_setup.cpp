@@ -57,8 +57,7 @@ bool checkMapPlace(const Settings& settings, std::string& error)
     return false;
 }
 
-}  // namespace
-
+// Loads the image of `path` into floppy drive `drive` of `config`.
 bool loadDrive(pc::MachineConfig& config, size_t drive, const std::string& path, const pc::DriveChoice& choice,
                std::vector<std::string>& notes, std::string& error)
 {
@@ -72,6 +71,7 @@ bool loadDrive(pc::MachineConfig& config, size_t drive, const std::string& path,
     return true;
 }
 
+// Mounts `folder` as drive `letter`.
 bool mountFolder(pc::MachineConfig& config, char letter, const std::string& folder, std::string& error)
 {
     if (config.drives.mount(letter, folder, error)) return true;
@@ -79,12 +79,15 @@ bool mountFolder(pc::MachineConfig& config, char letter, const std::string& fold
     return false;
 }
 
+// Makes `currentPath` (empty: C:\) current.
 bool setCurrentDirectory(pc::MachineConfig& config, const std::string& currentPath, std::string& error)
 {
     if (config.drives.setCurrent(currentPath.empty() ? "C:\\" : currentPath, error)) return true;
     error = "--current=" + error;
     return false;
 }
+
+}  // namespace
 
 bool prepareRun(Settings& settings, std::string& tail, std::string& error)
 {

@@ -19,12 +19,4 @@ bool setUpMachine(Settings& settings, std::vector<std::string>& notes, std::stri
 // into `tail`, setUpMachine, and its notes on standard error.
 bool prepareRun(Settings& settings, std::string& tail, std::string& error);
 
-// Loads the image of `path` into floppy drive `drive` of `config`.
-bool loadDrive(pc::MachineConfig& config, size_t drive, const std::string& path, const pc::DriveChoice& choice,
-               std::vector<std::string>& notes, std::string& error);
-
-// Mounts `folder` as drive `letter` and makes `currentPath` (empty: C:\) current.
-bool mountFolder(pc::MachineConfig& config, char letter, const std::string& folder, std::string& error);
-bool setCurrentDirectory(pc::MachineConfig& config, const std::string& currentPath, std::string& error);
-
 }  // namespace app
