@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "app/disk_map/map_file.h"
+#include "pc/host/files/host_folder.h"
 #include "pc/host/files/safe_text.h"
 #include "pc/host/files/unique_fd.h"
 
@@ -110,7 +111,10 @@ bool setUpMachine(Settings& settings, std::vector<std::string>& notes, std::stri
     }
     // Each image of a batch mounts its own C: and sets the current directory on it.
     if (!settings.batch.imageList.empty()) return true;
-    if (!mountsDriveC(settings) && !config.drives.mount('C', std::filesystem::current_path(), error)) return false;
+    if (!mountsDriveC(settings)) {
+        std::shared_ptr<pc::HostFolder> working = pc::openWorkingFolder(std::filesystem::current_path(), error);
+        if (!working || !config.drives.mount('C', std::move(working), error)) return false;
+    }
     if (!config.presenter.screenLog.empty() && !createScreenLog(config, config.presenter.screenLog, error))
         return false;
     return setCurrentDirectory(config, settings.currentPath, error);

@@ -104,6 +104,11 @@ void useFileRoute(FileRoute route);
 std::shared_ptr<HostFolder> openRootFolder(const std::string& path, std::string& error,
                                            FolderWalk walk = FolderWalk::kernelWhereItCan);
 
+// The working folder as the root folder of a drive, `path` being what the
+// host has just given as its path: the folder is opened as itself, not by
+// that path, and the host need not be asked its name again.
+std::shared_ptr<HostFolder> openWorkingFolder(const std::string& path, std::string& error);
+
 // The folder open on `fd` (which it takes) as the root folder of a drive;
 // `madeNow`: the caller has just made it, so it is not searched for the
 // temporary files of runs that are gone, and it holds only what the run

@@ -1,20 +1,24 @@
 // Host folders over the file system, every call relative to a folder's own
 // descriptor, so a folder swapped for a link after it was opened cannot
 // redirect a create, a write or a delete.
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <linux/magic.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <set>
 
+#include "folder_entries.h"
 #include "host_folder.h"
 #include "stale_temporaries.h"
 #include "temporary_files.h"
@@ -63,6 +67,32 @@ struct FolderState {
     {
         if (ownNames) ownNames->insert(name);
     }
+
+    // Asked once per folder: a close is where a networked or user-space
+    // file system may first report a failed write.
+    bool closeMayFail()
+    {
+        if (!closeMayFail_) closeMayFail_ = closeReportsErrors(fd.get());
+        return *closeMayFail_;
+    }
+
+private:
+    // The local file systems whose files have no step at close: there a
+    // close returns nothing a write did not. Any other may report at close.
+    static bool closeReportsErrors(int folder)
+    {
+        struct statfs system {};
+        if (::fstatfs(folder, &system) != 0) return true;
+        switch (static_cast<unsigned long>(system.f_type)) {
+        case EXT4_SUPER_MAGIC:
+        case XFS_SUPER_MAGIC:
+        case BTRFS_SUPER_MAGIC:
+        case TMPFS_MAGIC: return false;
+        default: return true;
+        }
+    }
+
+    std::optional<bool> closeMayFail_;
 };
 
 // Made by the kernel without a name where it can: a kernel or file system
@@ -121,7 +151,8 @@ public:
 
     // The host may report a failed write only at the close, so the file is
     // closed before it takes the name; an unnamed one has a copy of its
-    // descriptor closed, which the host answers as it answers a close.
+    // descriptor closed, which the host answers as it answers a close,
+    // where the file system may answer a close with an error at all.
     int commit(bool replace, FileIdentity& placed) override
     {
         struct stat file {};
@@ -155,9 +186,11 @@ private:
 
     int placeUnnamed(bool replace)
     {
-        const int copy = ::dup(fd_.get());
-        if (copy < 0) return errno;
-        if (::close(copy) != 0 && errno != EINTR) return errno;
+        if (folder_->closeMayFail()) {
+            const int copy = ::dup(fd_.get());
+            if (copy < 0) return errno;
+            if (::close(copy) != 0 && errno != EINTR) return errno;
+        }
         const int folder = folder_->fd.get();
         int error = linkUnnamedFile(fd_.get(), folder, name_);
         if (error == EEXIST && replace) {
@@ -195,23 +228,16 @@ public:
     {
     }
 
+    // The temporaries among the names are kept for the first create, so
+    // it need not read the folder again to look for those of runs gone.
     std::vector<std::string> list() override
     {
         if (state_->ownNames) return {state_->ownNames->begin(), state_->ownNames->end()};
-        std::vector<std::string> names;
-        // A folder that cannot be read lists nothing: no name in it matches.
-        const int listing = ::openat(fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (listing < 0) return names;
-        DIR* folder = ::fdopendir(listing);
-        if (folder == nullptr) {
-            ::close(listing);
-            return names;
+        std::vector<std::string> names = folderEntries(fd());
+        if (!staleRemoved_) {
+            listedTemporaries_.emplace();
+            std::copy_if(names.begin(), names.end(), std::back_inserter(*listedTemporaries_), isTemporaryName);
         }
-        while (const dirent* entry = ::readdir(folder)) {
-            const std::string_view name = entry->d_name;
-            if (name != "." && name != "..") names.emplace_back(name);
-        }
-        ::closedir(folder);
         return names;
     }
 
@@ -262,7 +288,14 @@ public:
                 mode = file.st_mode & 0777;
             }
         }
-        if (!staleRemoved_) removeStaleTemporaries(fd());
+        if (!staleRemoved_) {
+            if (listedTemporaries_) {
+                removeStaleTemporaries(fd(), *listedTemporaries_);
+            } else {
+                removeStaleTemporaries(fd());
+            }
+            listedTemporaries_.reset();
+        }
         staleRemoved_ = true;
         if (!replaced.exists && state_->route == FileRoute::unnamedWhereItCan && unnamedFilesLinkable()) {
             UniqueFd unnamed(::openat(fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
@@ -310,6 +343,9 @@ public:
         state_->placed(name);
         return 0;
     }
+
+    // The name the host gives the folder, when the caller already has it.
+    void knownAs(const std::string& path) { where_ = path; }
 
     // Asked at every DOS create, and the same for the folder's life: the
     // host is asked once.
@@ -375,27 +411,49 @@ private:
     FolderWalk walk_;
     mutable std::string where_;
     bool staleRemoved_ = false;
+    std::optional<std::vector<std::string>> listedTemporaries_;
 };
 
 }  // namespace
 
 void useFileRoute(FileRoute route) { fileRoute.store(route); }
 
+namespace {
+
+std::shared_ptr<RealFolder> adoptRoot(int fd, FolderWalk walk)
+{
+    UniqueFd own(::dup(fd));
+    auto root = std::make_shared<const UniqueFd>(fd);
+    return std::make_shared<RealFolder>(std::move(root), "", std::move(own), walk);
+}
+
+int openFolderNamed(const std::string& path, const char* opened, std::string& error)
+{
+    const int fd = ::open(opened, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) error = path + ": " + (errno == ENOTDIR || errno == ENOENT ? "not a folder" : std::strerror(errno));
+    return fd;
+}
+
+}  // namespace
+
 std::shared_ptr<HostFolder> openRootFolder(const std::string& path, std::string& error, FolderWalk walk)
 {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        error = path + ": " + (errno == ENOTDIR || errno == ENOENT ? "not a folder" : std::strerror(errno));
-        return nullptr;
-    }
-    return adoptRootFolder(fd.release(), false, walk);
+    const int fd = openFolderNamed(path, path.c_str(), error);
+    return fd < 0 ? nullptr : adoptRoot(fd, walk);
+}
+
+std::shared_ptr<HostFolder> openWorkingFolder(const std::string& path, std::string& error)
+{
+    const int fd = openFolderNamed(path, ".", error);
+    if (fd < 0) return nullptr;
+    std::shared_ptr<RealFolder> folder = adoptRoot(fd, FolderWalk::kernelWhereItCan);
+    folder->knownAs(path);
+    return folder;
 }
 
 std::shared_ptr<HostFolder> adoptRootFolder(int fd, bool madeNow, FolderWalk walk)
 {
-    UniqueFd own(::dup(fd));
-    auto root = std::make_shared<const UniqueFd>(fd);
-    auto folder = std::make_shared<RealFolder>(std::move(root), "", std::move(own), walk);
+    std::shared_ptr<RealFolder> folder = adoptRoot(fd, walk);
     if (madeNow) folder->takeAsFresh();
     return folder;
 }

@@ -1,6 +1,5 @@
 #include "stale_temporaries.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -14,6 +13,9 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "folder_entries.h"
+#include "temporary_files.h"
 
 namespace pc {
 
@@ -42,39 +44,44 @@ pid_t ownerOf(std::string_view name)
 // another user.
 bool processGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
-}  // namespace
-
-void removeStaleTemporaries(int folderFd)
+// Each folder once: true the first time it is asked of `folderFd`'s folder.
+bool firstLook(int folderFd)
 {
     static std::mutex guard;
     static std::set<std::pair<dev_t, ino_t>> seen;
     struct stat folder {};
-    if (::fstat(folderFd, &folder) != 0) return;
-    {
-        const std::lock_guard<std::mutex> lock(guard);
-        if (!seen.insert({folder.st_dev, folder.st_ino}).second) return;
-    }
-    const int listing = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0) return;
-    DIR* entries = ::fdopendir(listing);
-    if (entries == nullptr) {
-        ::close(listing);
-        return;
-    }
-    std::vector<std::string> stale;
-    const pid_t self = ::getpid();
-    while (const dirent* entry = ::readdir(entries)) {
-        const pid_t owner = ownerOf(entry->d_name);
-        if (owner != 0 && owner != self && processGone(owner)) stale.emplace_back(entry->d_name);
-    }
-    ::closedir(entries);
-    for (const std::string& name : stale) {
+    if (::fstat(folderFd, &folder) != 0) return false;
+    const std::lock_guard<std::mutex> lock(guard);
+    return seen.insert({folder.st_dev, folder.st_ino}).second;
+}
+
+void removeStaleAmong(int folderFd, const std::vector<std::string>& entries)
+{
+    for (const std::string& name : entries) {
+        const pid_t owner = ownerOf(name);
+        if (owner == 0 || owner == processId() || !processGone(owner)) continue;
         struct stat file {};
         // Only a plain file of the folder itself, never through a link.
         if (::fstatat(folderFd, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st_mode)) {
             ::unlinkat(folderFd, name.c_str(), 0);
         }
     }
+}
+
+}  // namespace
+
+bool isTemporaryName(std::string_view name) { return ownerOf(name) != 0; }
+
+void removeStaleTemporaries(int folderFd)
+{
+    if (firstLook(folderFd)) removeStaleAmong(folderFd, folderEntries(folderFd));
+}
+
+// Without a temporary among the names there is nothing to look at; a later
+// look at the folder through another handle only costs a listing.
+void removeStaleTemporaries(int folderFd, const std::vector<std::string>& entries)
+{
+    if (!entries.empty() && firstLook(folderFd)) removeStaleAmong(folderFd, entries);
 }
 
 }  // namespace pc

@@ -27,16 +27,6 @@ std::array<Slot, slotCount> slots;
 std::atomic<unsigned> nameCounter{0};
 std::atomic<bool> emptyPathRefused{false};
 
-// Taken once, and again in a child after a fork, whose names must differ.
-pid_t processId()
-{
-    static pid_t pid = [] {
-        ::pthread_atfork(nullptr, nullptr, [] { pid = ::getpid(); });
-        return ::getpid();
-    }();
-    return pid;
-}
-
 Slot* freeSlot()
 {
     for (Slot& slot : slots) {
@@ -46,6 +36,16 @@ Slot* freeSlot()
 }
 
 }  // namespace
+
+// Taken once, and again in a child after a fork, whose names must differ.
+pid_t processId()
+{
+    static pid_t pid = [] {
+        ::pthread_atfork(nullptr, nullptr, [] { pid = ::getpid(); });
+        return ::getpid();
+    }();
+    return pid;
+}
 
 // A slot names its file before the file exists and until after it is gone
 // or renamed, so the handler of a terminating signal, whenever it comes,

@@ -27,6 +27,9 @@ int linkUnnamedFile(int fileFd, int folderFd, const std::string& name);
 // removed now when `remove` is set.
 void forgetTemporaryFile(int folderFd, const std::string& name, bool remove);
 
+// This process's id, which its temporary files' names hold.
+pid_t processId();
+
 // Removes every temporary file; async-signal-safe.
 void removeTemporaryFiles();
 

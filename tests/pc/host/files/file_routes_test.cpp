@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -188,6 +189,37 @@ TEST_P(FileRoutes, aFolderMadeNowListsWhatTheRunPutThere)
     EXPECT_EQ(text(at("TWIN.TXT")), "first");
     EXPECT_EQ(folder->remove("A.TXT"), 0);
     EXPECT_EQ(folder->list(), (std::vector<std::string>{"SUB"}));
+}
+
+// A temporary of a run that is gone goes at the first create, whether the
+// folder was listed before it or not; a listing alone removes nothing, and
+// one of a live run stays.
+TEST_P(FileRoutes, aDeadRunsTemporaryGoesAtTheFirstCreate)
+{
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = ".trovalix-" + std::to_string(gone) + "-0.tmp";
+    const std::string live = ".trovalix-" + std::to_string(::getppid()) + "-0.tmp";
+    for (const bool listedFirst : {true, false}) {
+        SCOPED_TRACE(listedFirst ? "listed first" : "not listed");
+        const fs::path place = at(listedFirst ? "LISTED" : "UNLISTED");
+        fs::create_directory(place);
+        std::ofstream(place / dead) << "old";
+        std::ofstream(place / live) << "live";
+        std::string error;
+        std::shared_ptr<pc::HostFolder> folder = pc::openRootFolder(place, error);
+        ASSERT_NE(folder, nullptr) << error;
+        if (listedFirst) {
+            const std::vector<std::string> listed = folder->list();
+            EXPECT_NE(std::find(listed.begin(), listed.end(), dead), listed.end());
+            EXPECT_TRUE(fs::exists(place / dead)) << "a listing removes nothing";
+        }
+        ASSERT_EQ(put(*folder, "A.TXT", "a", true, listedFirst ? NameSeen::free : NameSeen::unknown), 0);
+        EXPECT_FALSE(fs::exists(place / dead));
+        EXPECT_TRUE(fs::exists(place / live));
+        EXPECT_EQ(text(place / "A.TXT"), "a");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, FileRoutes, ::testing::Values(FileRoute::unnamedWhereItCan, FileRoute::namedOnly),

@@ -121,6 +121,27 @@ TEST_P(RealFolders, doNotFollowAFolderSwappedForALink)
     EXPECT_EQ(work->openFolder("DEEP"), nullptr);
 }
 
+// The working folder is opened as itself, not by the path the caller took
+// for it, and goes by that path without the host being asked again.
+TEST(WorkingFolder, isTheFolderItselfNamedByThePathGiven)
+{
+    TempDir dir;
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.path());
+    std::string error;
+    std::shared_ptr<pc::HostFolder> folder = pc::openWorkingFolder("/no/such/folder", error);
+    fs::current_path(before);
+    ASSERT_NE(folder, nullptr) << error;
+    EXPECT_EQ(folder->where(), "/no/such/folder");
+    pc::ReplacedFile replaced;
+    int made = 0;
+    std::unique_ptr<pc::HostFileWriter> writer = folder->createFile("A.TXT", replaced, made);
+    ASSERT_NE(writer, nullptr) << made;
+    pc::FileIdentity placed;
+    ASSERT_EQ(writer->commit(true, placed), 0);
+    EXPECT_TRUE(fs::exists(dir.path() / "A.TXT"));
+}
+
 INSTANTIATE_TEST_SUITE_P(, RealFolders, ::testing::Values(FolderWalk::kernelWhereItCan, FolderWalk::byName),
                          [](const auto& info) {
                              return std::string(info.param == FolderWalk::byName ? "byName" : "byKernel");
