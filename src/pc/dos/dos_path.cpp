@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "ascii_case.h"
 #include "dos_errors.h"
 #include "pc/host/terminal/cp437.h"
 
@@ -37,7 +38,7 @@ bool validNameCharacter(unsigned char c)
 std::string upperAscii(std::string_view text)
 {
     std::string upper(text);
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : upper) c = asciiUpper(c);
     return upper;
 }
 

@@ -1,7 +1,8 @@
 #include "folder_listings.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "ascii_case.h"
 
 namespace pc {
 
@@ -10,9 +11,8 @@ namespace {
 // `name` upper-cased is `wanted`, compared in place.
 bool upperCaseEquals(std::string_view name, std::string_view wanted)
 {
-    return name.size() == wanted.size() && std::equal(name.begin(), name.end(), wanted.begin(), [](char n, char w) {
-               return std::toupper(static_cast<unsigned char>(n)) == static_cast<unsigned char>(w);
-           });
+    return name.size() == wanted.size() &&
+        std::equal(name.begin(), name.end(), wanted.begin(), [](char n, char w) { return asciiUpper(n) == w; });
 }
 
 }  // namespace
