@@ -228,6 +228,13 @@ public:
     {
     }
 
+    // The root folder itself: one handle serves as both.
+    RealFolder(UniqueFd fd, FolderWalk walk)
+        : state_(std::make_shared<FolderState>(std::move(fd), fileRoute.load())), walk_(walk)
+    {
+        root_ = std::shared_ptr<const UniqueFd>(state_, &state_->fd);
+    }
+
     // The temporaries among the names are kept for the first create, so
     // it need not read the folder again to look for those of runs gone.
     std::vector<std::string> list() override
@@ -422,9 +429,7 @@ namespace {
 
 std::shared_ptr<RealFolder> adoptRoot(int fd, FolderWalk walk)
 {
-    UniqueFd own(::dup(fd));
-    auto root = std::make_shared<const UniqueFd>(fd);
-    return std::make_shared<RealFolder>(std::move(root), "", std::move(own), walk);
+    return std::make_shared<RealFolder>(UniqueFd(fd), walk);
 }
 
 int openFolderNamed(const std::string& path, const char* opened, std::string& error)
