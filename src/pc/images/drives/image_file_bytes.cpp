@@ -1,12 +1,13 @@
 #include "image_file_bytes.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "pc/host/files/unique_fd.h"
 
@@ -14,11 +15,18 @@ namespace pc {
 
 namespace {
 
-#ifdef MAP_POPULATE
-constexpr int populate = MAP_POPULATE;
-#else
-constexpr int populate = 0;
-#endif
+constexpr size_t firstPipeRoom = 256 * 1024;
+
+// Null when the process may not have that much memory: an image that needs
+// more is an error of that image, not the end of the run.
+std::shared_ptr<uint8_t[]> bufferOf(size_t bytes)
+{
+    try {
+        return std::make_shared_for_overwrite<uint8_t[]>(bytes);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
 
 }  // namespace
 
@@ -50,36 +58,43 @@ void ImageFileBytes::readFrom(int fd, const std::string& path, size_t largest, s
         return;
     }
     // One byte more than the file should hold tells a file that grows. A
-    // pipe gets room for the largest image, its pages mapped only as filled.
-    blockBytes_ = (sized ? static_cast<size_t>(status.st_size) : largest) + 1;
-    void* block = ::mmap(nullptr, blockBytes_, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS | (sized ? populate : 0), -1, 0);
-    if (block == MAP_FAILED) {
-        blockBytes_ = 0;
-        error = path + ": cannot read image: " + std::strerror(errno);
-        return;
-    }
-    block_ = static_cast<uint8_t*>(block);
-    while (size_ < blockBytes_) {
-        const ssize_t got = ::read(fd, block_ + size_, blockBytes_ - size_);
+    // pipe's buffer grows as it fills, up to room for the largest image.
+    const size_t limit = (sized ? static_cast<size_t>(status.st_size) : largest) + 1;
+    size_t room = sized ? limit : std::min(limit, firstPipeRoom);
+    buffer_ = bufferOf(room);
+    bool failed = false;
+    while (true) {
+        if (size_ == room && room < limit) {
+            room = std::min(limit, room * 2);
+            std::shared_ptr<uint8_t[]> larger = bufferOf(room);
+            if (larger) std::memcpy(larger.get(), buffer_.get(), size_);
+            buffer_ = std::move(larger);
+        }
+        if (!buffer_) {
+            error = path + ": cannot read image: " + std::strerror(ENOMEM);
+            failed = true;
+            break;
+        }
+        if (size_ == room) break;
+        const ssize_t got = ::read(fd, buffer_.get() + size_, room - size_);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             error = path + ": cannot read image: " + std::strerror(errno);
-            return;
+            failed = true;
+            break;
         }
         if (got == 0) break;
         size_ += static_cast<size_t>(got);
     }
-    if (size_ == blockBytes_) {
+    if (!failed && size_ == limit) {
         error = path + (size_ > largest ? ": too large for a floppy image" : ": changed while being read");
-        return;
+        failed = true;
     }
-    read_ = true;
-}
-
-ImageFileBytes::~ImageFileBytes()
-{
-    if (block_ != nullptr) ::munmap(block_, blockBytes_);
+    read_ = !failed;
+    if (failed) {
+        buffer_.reset();
+        size_ = 0;
+    }
 }
 
 }  // namespace pc
