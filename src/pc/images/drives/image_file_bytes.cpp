@@ -1,13 +1,12 @@
 #include "image_file_bytes.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <new>
 
 #include "pc/host/files/unique_fd.h"
 
@@ -15,17 +14,20 @@ namespace pc {
 
 namespace {
 
-constexpr size_t firstPipeRoom = 256 * 1024;
+#ifdef MAP_POPULATE
+constexpr int populate = MAP_POPULATE;
+#else
+constexpr int populate = 0;
+#endif
 
-// Null when the process may not have that much memory: an image that needs
-// more is an error of that image, not the end of the run.
-std::shared_ptr<uint8_t[]> bufferOf(size_t bytes)
+// Memory for `bytes` bytes, unmapped when the last sector viewing it goes;
+// null when the process may not have that much.
+std::shared_ptr<uint8_t[]> bufferOf(size_t bytes, bool sized)
 {
-    try {
-        return std::make_shared_for_overwrite<uint8_t[]>(bytes);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    void* block =
+        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | (sized ? populate : 0), -1, 0);
+    if (block == MAP_FAILED) return nullptr;
+    return {static_cast<uint8_t*>(block), [bytes](uint8_t* mapped) { ::munmap(mapped, bytes); }};
 }
 
 }  // namespace
@@ -58,25 +60,16 @@ void ImageFileBytes::readFrom(int fd, const std::string& path, size_t largest, s
         return;
     }
     // One byte more than the file should hold tells a file that grows. A
-    // pipe's buffer grows as it fills, up to room for the largest image.
+    // pipe gets room for the largest image, its pages mapped only as filled.
     const size_t limit = (sized ? static_cast<size_t>(status.st_size) : largest) + 1;
-    size_t room = sized ? limit : std::min(limit, firstPipeRoom);
-    buffer_ = bufferOf(room);
+    buffer_ = bufferOf(limit, sized);
+    if (!buffer_) {
+        error = path + ": cannot read image: " + std::strerror(errno);
+        return;
+    }
     bool failed = false;
-    while (true) {
-        if (size_ == room && room < limit) {
-            room = std::min(limit, room * 2);
-            std::shared_ptr<uint8_t[]> larger = bufferOf(room);
-            if (larger) std::memcpy(larger.get(), buffer_.get(), size_);
-            buffer_ = std::move(larger);
-        }
-        if (!buffer_) {
-            error = path + ": cannot read image: " + std::strerror(ENOMEM);
-            failed = true;
-            break;
-        }
-        if (size_ == room) break;
-        const ssize_t got = ::read(fd, buffer_.get() + size_, room - size_);
+    while (size_ < limit) {
+        const ssize_t got = ::read(fd, buffer_.get() + size_, limit - size_);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             error = path + ": cannot read image: " + std::strerror(errno);

@@ -9,10 +9,12 @@
 
 namespace pc {
 
-// The bytes of an image file, read whole into one buffer of the file's size
-// when that is known, which the disk loaded from them may share: its sectors
-// view the buffer instead of copying it. Holds nothing after an error, which
-// `error` then names; a file of more than `largest` bytes is one.
+// The bytes of an image file, read whole into memory of the file's size
+// whose pages the kernel maps all at once when the size is known: a page
+// fault costs more than copying the page's bytes. The disk loaded from them
+// shares the memory, its sectors viewing it instead of copying. Holds nothing
+// after an error, which `error` then names; a file of more than `largest`
+// bytes is one.
 class ImageFileBytes {
 public:
     ImageFileBytes(const std::string& path, size_t largest, std::string& error);
