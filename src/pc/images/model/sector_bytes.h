@@ -41,10 +41,11 @@ public:
     uint8_t* end() { return data() + size(); }
     uint8_t& operator[](size_t at) { return owned()[at]; }
 
+    // The view goes only after the copy: the bytes may be the ones it keeps.
     template <typename Iterator> void assign(Iterator first, Iterator last)
     {
-        drop();
         owned_.assign(first, last);
+        drop();
     }
     void resize(size_t count) { owned().resize(count); }
 

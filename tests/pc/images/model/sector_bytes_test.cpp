@@ -168,6 +168,20 @@ TEST_P(SectorWrite, changesOnlyTheSectorWrittenTo)
     EXPECT_EQ(again.data, expected);
 }
 
+// The last view of a buffer given its own bytes from that buffer: the copy
+// is made before the view lets the buffer go.
+TEST(SectorBytes, theLastViewOfABufferCanTakeItsOwnBytes)
+{
+    auto buffer = std::make_shared<const Bytes>(expectedData(3, 0, 4));
+    pc::SectorBytes data(*buffer, buffer);
+    buffer.reset();
+    const pc::SectorBytes& view = data;
+    data.assign(view.begin() + 1, view.end());
+    Bytes tail = expectedData(3, 0, 4);
+    tail.erase(tail.begin());
+    EXPECT_EQ(data, tail);
+}
+
 INSTANTIATE_TEST_SUITE_P(Writes, SectorWrite, testing::ValuesIn(writes),
                          [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 
