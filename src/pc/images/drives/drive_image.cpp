@@ -151,15 +151,17 @@ std::optional<FloppyDisk> twoVolumeImage(const OpenImage& image, const HdbLayout
 
 std::optional<FloppyDisk> loadByContent(const OpenImage& image, int volume, std::string& note, std::string& error)
 {
-    std::array<uint8_t, hdbSectorBytes> first{};
-    std::string problem;
-    const size_t firstBytes = static_cast<size_t>(std::min<uint64_t>(image.size, first.size()));
-    if (!readImageAt(image.fd, 0, std::span(first).first(firstBytes), problem)) {
-        error = image.path + ": " + problem;
-        return std::nullopt;
-    }
-    if (std::optional<HdbLayout> layout = hdbLayoutAfterPartition(image.size, std::span(first).first(firstBytes))) {
-        return hdbVolume(image, *layout, volume, error);
+    // Only an image larger than a drive holds an OS-9 partition before drives.
+    if (image.size > hdbDriveBytes) {
+        std::array<uint8_t, hdbSectorBytes> first{};
+        std::string problem;
+        if (!readImageAt(image.fd, 0, first, problem)) {
+            error = image.path + ": " + problem;
+            return std::nullopt;
+        }
+        if (std::optional<HdbLayout> layout = hdbLayoutAfterPartition(image.size, first)) {
+            return hdbVolume(image, *layout, volume, error);
+        }
     }
     // One drive alone is the plain 35-track disk a floppy image reads as.
     std::optional<HdbLayout> drives = hdbLayoutOfDrivesAlone(image.size);
