@@ -1,6 +1,9 @@
-// Loading an image into the disk model, per format, from bytes in memory:
-// the work each image of a collection does before its machine runs.
+// Loading an image into the disk model, per format, from bytes in memory
+// shared as a file's are once read: the work each image of a collection does
+// before its machine runs.
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 #include "full_disk.h"
 #include "pc/images/formats/dmk_writer.h"
@@ -12,9 +15,11 @@ namespace {
 
 void loadEach(benchmark::State& state, const std::vector<uint8_t>& bytes, const std::string& name)
 {
+    const auto file = std::make_shared<const std::vector<uint8_t>>(bytes);
+    const pc::ImageBytes image(*file, file);
     std::string error;
     for (auto _ : state) {
-        std::optional<pc::LoadedImage> disk = pc::loadImage(bytes, name, error);
+        std::optional<pc::LoadedImage> disk = pc::loadImage(image, name, error);
         if (!disk) state.SkipWithError(error.c_str());
         benchmark::DoNotOptimize(disk);
     }

@@ -72,7 +72,7 @@ TEST(Os9Reader, anyMetadataByteSpoiledNeverHangsNorEscapes)
     const uint32_t subDirectory = (uint32_t{subFd[0x10]} << 16) | (subFd[0x11] << 8) | subFd[0x12];
     pc::FloppyDisk floppy = floppyOf(base.disk);
     for (const uint32_t lsn : {0u, 1u, base.disk.root(), base.sub, subDirectory, base.file}) {
-        std::vector<uint8_t>& data = floppy.track(static_cast<int>(lsn / 18), 0).sectors[lsn % 18].data;
+        pc::SectorBytes& data = floppy.track(static_cast<int>(lsn / 18), 0).sectors[lsn % 18].data;
         for (size_t at = 0; at < data.size(); ++at) {
             const uint8_t kept = data[at];
             for (const uint8_t value : {uint8_t{0x00}, uint8_t{0xFF}, uint8_t{0x02}}) {

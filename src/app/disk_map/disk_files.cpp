@@ -15,7 +15,7 @@ constexpr uint8_t firstTerminal = 0xC0;
 constexpr int sectorsPerGranule = 9;
 constexpr unsigned sectorBytes = 256;
 
-const std::vector<uint8_t>* goodData(const pc::Track* track, int id)
+const pc::SectorBytes* goodData(const pc::Track* track, int id)
 {
     const pc::Sector* sector = findSector(track, id);
     if (sector == nullptr || sector->readStatus != pc::sector_status::good || sector->data.size() < sectorBytes)
@@ -30,7 +30,7 @@ std::string trimmed(std::span<const uint8_t> field)
     return text;
 }
 
-DiskFile fileOf(std::span<const uint8_t> entry, const std::vector<uint8_t>& table, int granules)
+DiskFile fileOf(std::span<const uint8_t> entry, const pc::SectorBytes& table, int granules)
 {
     DiskFile file;
     file.name = trimmed(entry.subspan(0, 8)) + "." + trimmed(entry.subspan(8, 3));
@@ -60,11 +60,11 @@ DiskFiles readDiskFiles(const pc::FloppyDisk& disk)
     DiskFiles found;
     found.granules = pc::rsdosGranules(disk.cylinders());
     const pc::Track* track = disk.track(directoryTrack, 0);
-    const std::vector<uint8_t>* table = goodData(track, granuleTableSector);
+    const pc::SectorBytes* table = goodData(track, granuleTableSector);
     if (table == nullptr) return found;
     found.tableRead = true;
     for (int id = firstDirectorySector; id <= lastDirectorySector; ++id) {
-        const std::vector<uint8_t>* sector = goodData(track, id);
+        const pc::SectorBytes* sector = goodData(track, id);
         if (sector == nullptr) {
             found.unreadDirectorySectors.push_back(id);
             continue;

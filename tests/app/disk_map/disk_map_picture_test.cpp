@@ -39,7 +39,7 @@ pc::Sector& sectorOf(pc::FloppyDisk& disk, int track, int id)
 // Entry 0 of the directory: NAME.EXT from `granule`, its table value `last`.
 void addEntry(pc::FloppyDisk& disk, const std::string& name, int granule, uint8_t last, uint16_t lastBytes)
 {
-    Bytes& entry = sectorOf(disk, 17, 3).data;
+    pc::SectorBytes& entry = sectorOf(disk, 17, 3).data;
     std::fill(entry.begin(), entry.begin() + 32, 0x20);
     std::copy(name.begin(), name.end(), entry.begin());
     entry[8] = 'B';

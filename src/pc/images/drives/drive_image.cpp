@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "image_file.h"
@@ -87,7 +88,9 @@ std::optional<FloppyDisk> floppyImageVolume(int fd, const std::string& path, int
 
 std::optional<FloppyDisk> doubleSidedVolume(const OpenImage& image, int volume, std::string& error)
 {
-    std::vector<uint8_t> bytes(image.size);
+    const size_t size = static_cast<size_t>(image.size);
+    const std::shared_ptr<uint8_t[]> buffer = std::make_shared_for_overwrite<uint8_t[]>(size);
+    const std::span<uint8_t> bytes{buffer.get(), size};
     std::string problem;
     if (!readImageAt(image.fd, 0, bytes, problem)) {
         error = image.path + ": " + problem;
@@ -96,7 +99,7 @@ std::optional<FloppyDisk> doubleSidedVolume(const OpenImage& image, int volume, 
     SectorDumpLayout layout;
     layout.sides = 2;
     std::optional<FloppyDisk> disk =
-        floppyVolume(readSectorDump(layout, bytes, bytes.size() / layout.trackBytes()), volume, problem);
+        floppyVolume(readSectorDump(layout, ImageBytes(bytes, buffer), size / layout.trackBytes()), volume, problem);
     if (!disk) error = image.path + ": " + problem;
     return disk;
 }
@@ -118,7 +121,7 @@ std::optional<FloppyDisk> shapedVolume(int fd, const std::string& path, const Dr
         return std::nullopt;
     }
     std::string problem;
-    std::optional<LoadedImage> loaded = loadHeaderlessDump(bytes, choice.geometry, problem);
+    std::optional<LoadedImage> loaded = loadHeaderlessDump(file.image(), choice.geometry, problem);
     if (!loaded) {
         error = path + ": " + problem;
         return std::nullopt;
@@ -148,15 +151,17 @@ std::optional<FloppyDisk> twoVolumeImage(const OpenImage& image, const HdbLayout
 
 std::optional<FloppyDisk> loadByContent(const OpenImage& image, int volume, std::string& note, std::string& error)
 {
-    std::array<uint8_t, hdbSectorBytes> first{};
-    std::string problem;
-    const size_t firstBytes = static_cast<size_t>(std::min<uint64_t>(image.size, first.size()));
-    if (!readImageAt(image.fd, 0, std::span(first).first(firstBytes), problem)) {
-        error = image.path + ": " + problem;
-        return std::nullopt;
-    }
-    if (std::optional<HdbLayout> layout = hdbLayoutAfterPartition(image.size, std::span(first).first(firstBytes))) {
-        return hdbVolume(image, *layout, volume, error);
+    // Only an image larger than a drive holds an OS-9 partition before drives.
+    if (image.size > hdbDriveBytes) {
+        std::array<uint8_t, hdbSectorBytes> first{};
+        std::string problem;
+        if (!readImageAt(image.fd, 0, first, problem)) {
+            error = image.path + ": " + problem;
+            return std::nullopt;
+        }
+        if (std::optional<HdbLayout> layout = hdbLayoutAfterPartition(image.size, first)) {
+            return hdbVolume(image, *layout, volume, error);
+        }
     }
     // One drive alone is the plain 35-track disk a floppy image reads as.
     std::optional<HdbLayout> drives = hdbLayoutOfDrivesAlone(image.size);

@@ -17,14 +17,14 @@ std::optional<LoadedImage> loadImageFile(const std::string& path, std::string& e
 {
     const ImageFileBytes file(path, largestImage, error);
     if (!file.read()) return std::nullopt;
-    return loadImage(file.bytes(), path, error);
+    return loadImage(file.image(), path, error);
 }
 
 std::optional<LoadedImage> loadImageFile(int fd, const std::string& name, std::string& error)
 {
     const ImageFileBytes file(fd, name, largestImage, error);
     if (!file.read()) return std::nullopt;
-    return loadImage(file.bytes(), name, error);
+    return loadImage(file.image(), name, error);
 }
 
 }  // namespace pc

@@ -20,6 +20,16 @@ constexpr int populate = MAP_POPULATE;
 constexpr int populate = 0;
 #endif
 
+// Memory for `bytes` bytes, unmapped when the last sector viewing it goes;
+// null when the process may not have that much.
+std::shared_ptr<uint8_t[]> bufferOf(size_t bytes, bool sized)
+{
+    void* block =
+        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | (sized ? populate : 0), -1, 0);
+    if (block == MAP_FAILED) return nullptr;
+    return {static_cast<uint8_t*>(block), [bytes](uint8_t* mapped) { ::munmap(mapped, bytes); }};
+}
+
 }  // namespace
 
 ImageFileBytes::ImageFileBytes(const std::string& path, size_t largest, std::string& error)
@@ -51,35 +61,33 @@ void ImageFileBytes::readFrom(int fd, const std::string& path, size_t largest, s
     }
     // One byte more than the file should hold tells a file that grows. A
     // pipe gets room for the largest image, its pages mapped only as filled.
-    blockBytes_ = (sized ? static_cast<size_t>(status.st_size) : largest) + 1;
-    void* block = ::mmap(nullptr, blockBytes_, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS | (sized ? populate : 0), -1, 0);
-    if (block == MAP_FAILED) {
-        blockBytes_ = 0;
+    const size_t limit = (sized ? static_cast<size_t>(status.st_size) : largest) + 1;
+    buffer_ = bufferOf(limit, sized);
+    if (!buffer_) {
         error = path + ": cannot read image: " + std::strerror(errno);
         return;
     }
-    block_ = static_cast<uint8_t*>(block);
-    while (size_ < blockBytes_) {
-        const ssize_t got = ::read(fd, block_ + size_, blockBytes_ - size_);
+    bool failed = false;
+    while (size_ < limit) {
+        const ssize_t got = ::read(fd, buffer_.get() + size_, limit - size_);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             error = path + ": cannot read image: " + std::strerror(errno);
-            return;
+            failed = true;
+            break;
         }
         if (got == 0) break;
         size_ += static_cast<size_t>(got);
     }
-    if (size_ == blockBytes_) {
+    if (!failed && size_ == limit) {
         error = path + (size_ > largest ? ": too large for a floppy image" : ": changed while being read");
-        return;
+        failed = true;
     }
-    read_ = true;
-}
-
-ImageFileBytes::~ImageFileBytes()
-{
-    if (block_ != nullptr) ::munmap(block_, blockBytes_);
+    read_ = !failed;
+    if (failed) {
+        buffer_.reset();
+        size_ = 0;
+    }
 }
 
 }  // namespace pc

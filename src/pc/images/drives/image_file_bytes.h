@@ -1,32 +1,34 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
+#include "pc/images/model/image_bytes.h"
+
 namespace pc {
 
-// The bytes of an image file, read whole into memory whose pages the kernel
-// maps all at once when the file's size is known: a page fault costs more
-// than copying the page's bytes. Holds nothing after an error, which
-// `error` then names; a file of more than `largest` bytes is one.
+// The bytes of an image file, read whole into memory of the file's size
+// whose pages the kernel maps all at once when the size is known: a page
+// fault costs more than copying the page's bytes. The disk loaded from them
+// shares the memory, its sectors viewing it instead of copying. Holds nothing
+// after an error, which `error` then names; a file of more than `largest`
+// bytes is one.
 class ImageFileBytes {
 public:
     ImageFileBytes(const std::string& path, size_t largest, std::string& error);
     // From `fd`, open on the image called `name`, read from where it stands.
     ImageFileBytes(int fd, const std::string& name, size_t largest, std::string& error);
-    ~ImageFileBytes();
-    ImageFileBytes(const ImageFileBytes&) = delete;
-    ImageFileBytes& operator=(const ImageFileBytes&) = delete;
 
     bool read() const { return read_; }
-    std::span<const uint8_t> bytes() const { return {block_, size_}; }
+    std::span<const uint8_t> bytes() const { return {buffer_.get(), size_}; }
+    ImageBytes image() const { return {bytes(), buffer_}; }
 
 private:
     void readFrom(int fd, const std::string& name, size_t largest, std::string& error);
 
-    uint8_t* block_ = nullptr;
-    size_t blockBytes_ = 0;
+    std::shared_ptr<uint8_t[]> buffer_;
     size_t size_ = 0;
     bool read_ = false;
 };

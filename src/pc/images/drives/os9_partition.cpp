@@ -1,7 +1,8 @@
 #include "os9_partition.h"
 
+#include <algorithm>
 #include <array>
-#include <vector>
+#include <memory>
 
 #include "pc/images/formats/hdb_image.h"
 #include "pc/images/model/byte_order.h"
@@ -28,10 +29,14 @@ std::optional<FloppyDisk> readOs9Partition(int fd, uint64_t imageBytes, std::str
     }
     const uint64_t tracks = (sectors + perTrack - 1) / perTrack;
     FloppyDisk disk(static_cast<int>(tracks), 1);
-    std::vector<uint8_t> bytes(static_cast<size_t>(tracks * perTrack * hdbSectorBytes), 0);
-    if (!readImageAt(fd, 0, std::span(bytes).first(static_cast<size_t>(sectors * hdbSectorBytes)), error)) {
-        return std::nullopt;
-    }
+    // The last track's sectors past the partition read as zeros.
+    const size_t partitionBytes = static_cast<size_t>(sectors * hdbSectorBytes);
+    const size_t trackedBytes = static_cast<size_t>(tracks * perTrack * hdbSectorBytes);
+    const std::shared_ptr<uint8_t[]> buffer = std::make_shared_for_overwrite<uint8_t[]>(trackedBytes);
+    const std::span<uint8_t> bytes{buffer.get(), trackedBytes};
+    if (!readImageAt(fd, 0, bytes.first(partitionBytes), error)) return std::nullopt;
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(partitionBytes), bytes.end(), uint8_t{0});
+    const ImageBytes image(bytes, buffer);
     for (uint64_t t = 0; t < tracks; ++t) {
         Track& track = disk.track(static_cast<int>(t), 0);
         track.sectors.reserve(perTrack);
@@ -40,8 +45,7 @@ std::optional<FloppyDisk> readOs9Partition(int fd, uint64_t imageBytes, std::str
             sector.cylinder = static_cast<uint8_t>(t);
             sector.id = static_cast<uint8_t>(s + 1);
             const size_t at = static_cast<size_t>((t * perTrack + s) * hdbSectorBytes);
-            sector.data.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                               bytes.begin() + static_cast<std::ptrdiff_t>(at + hdbSectorBytes));
+            sector.data = image.sector(at, hdbSectorBytes);
             track.sectors.push_back(std::move(sector));
         }
     }

@@ -124,7 +124,8 @@ void readData(const FieldBytes& field, Sector& sector)
         return;
     }
     sector.data.resize(length);
-    for (size_t i = 0; i < length; ++i) sector.data[i] = field[1 + i];
+    uint8_t* data = sector.data.data();
+    for (size_t i = 0; i < length; ++i) data[i] = field[1 + i];
     if (field[0] == deletedDataMark) {
         sector.readStatus = sector_status::notFound;
     } else if (crcCcitt(sector.data, field.crcOver(1)) != field.storedCrc(1 + length)) {

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "sector_dump.h"
 
@@ -45,7 +45,7 @@ std::optional<HdbLayout> hdbLayoutOfDrivesAlone(uint64_t imageBytes)
     return hdbLayoutFrom(imageBytes, 0);
 }
 
-FloppyDisk hdbDriveDisk(std::span<const uint8_t> driveBytes)
+FloppyDisk hdbDriveDisk(const ImageBytes& driveBytes)
 {
     return readSectorDump(SectorDumpLayout{}, driveBytes, hdbDriveTracks);
 }
@@ -77,9 +77,10 @@ std::optional<FloppyDisk> readHdbDrive(int fd, const HdbLayout& layout, uint64_t
             std::to_string(layout.offsetSectors);
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes(hdbDriveBytes);
-    if (!readImageAt(fd, layout.driveStart(drive), bytes, error)) return std::nullopt;
-    return hdbDriveDisk(bytes);
+    const std::shared_ptr<uint8_t[]> bytes = std::make_shared_for_overwrite<uint8_t[]>(hdbDriveBytes);
+    const std::span<uint8_t> driveBytes{bytes.get(), hdbDriveBytes};
+    if (!readImageAt(fd, layout.driveStart(drive), driveBytes, error)) return std::nullopt;
+    return hdbDriveDisk(ImageBytes(driveBytes, bytes));
 }
 
 }  // namespace pc

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pc/images/model/floppy_disk.h"
+#include "pc/images/model/image_bytes.h"
 
 namespace pc {
 
@@ -35,7 +36,7 @@ std::optional<HdbLayout> hdbLayoutAfterPartition(uint64_t imageBytes, std::span<
 std::optional<HdbLayout> hdbLayoutOfDrivesAlone(uint64_t imageBytes);
 
 // One drive's 161,280 bytes as the 35-track single-sided disk it is.
-FloppyDisk hdbDriveDisk(std::span<const uint8_t> driveBytes);
+FloppyDisk hdbDriveDisk(const ImageBytes& driveBytes);
 
 // Reads drive `drive` of the layout from the open image `fd`, and only that
 // drive's bytes. On failure `error` says what went wrong.

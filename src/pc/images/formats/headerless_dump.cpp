@@ -53,7 +53,7 @@ std::string sizeNote(size_t size, size_t target, DiskShape shape, const std::str
 
 }  // namespace
 
-std::optional<LoadedImage> loadHeaderlessDump(std::span<const uint8_t> data, const std::optional<DiskShape>& forced,
+std::optional<LoadedImage> loadHeaderlessDump(const ImageBytes& data, const std::optional<DiskShape>& forced,
                                               std::string& error)
 {
     size_t target = data.size();
@@ -80,14 +80,14 @@ std::optional<LoadedImage> loadHeaderlessDump(std::span<const uint8_t> data, con
     }
     // Cut or padded to whole tracks; the padding is taken off the disk below.
     std::vector<uint8_t> padded;
-    std::span<const uint8_t> tracks = data.first(std::min(data.size(), target));
+    ImageBytes tracks = data.first(std::min(data.size(), target));
     if (data.size() < target) {
-        padded.assign(data.begin(), data.end());
+        padded.assign(data.bytes().begin(), data.bytes().end());
         padded.resize(target, 0);
         tracks = padded;
     }
     DumpGeometry geometry = forced ? DumpGeometry{forced->tracks, forced->sides, ""}
-                                   : headerlessGeometry(tracks, static_cast<unsigned>(trackCount));
+                                   : headerlessGeometry(tracks.bytes(), static_cast<unsigned>(trackCount));
     SectorDumpLayout layout;
     layout.sides = geometry.sides;
     FloppyDisk disk = readSectorDump(layout, tracks, trackCount);

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "pc/images/model/image_bytes.h"
 #include "pc/images/model/loaded_image.h"
 
 namespace pc {
@@ -21,7 +22,7 @@ struct DiskShape {
 // the sectors it lacks not found, as a drive reports a sector it cannot
 // find; up to one track more is ignored. The note says so. A size further
 // from any drive's, or from `forced`, is the error.
-std::optional<LoadedImage> loadHeaderlessDump(std::span<const uint8_t> data, const std::optional<DiskShape>& forced,
+std::optional<LoadedImage> loadHeaderlessDump(const ImageBytes& data, const std::optional<DiskShape>& forced,
                                               std::string& error);
 
 }  // namespace pc

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "pc/images/model/image_bytes.h"
 #include "pc/images/model/loaded_image.h"
 
 namespace pc {
@@ -19,7 +20,7 @@ struct ImageFormat {
     int (*probe)(std::span<const uint8_t> image);
     std::string_view extensions;  // blank-separated, lower case, with the dot
     // Gives the disk, or says in `error` the first thing found wrong.
-    std::optional<LoadedImage> (*load)(std::span<const uint8_t> image, std::string& error);
+    std::optional<LoadedImage> (*load)(const ImageBytes& image, std::string& error);
 };
 
 std::span<const ImageFormat> imageFormats();
@@ -29,6 +30,6 @@ std::span<const ImageFormat> imageFormats();
 const ImageFormat* detectImageFormat(std::span<const uint8_t> image, std::string_view fileName);
 
 // Loads the bytes of an image file called `name`, as loadImageFile does.
-std::optional<LoadedImage> loadImage(std::span<const uint8_t> bytes, const std::string& name, std::string& error);
+std::optional<LoadedImage> loadImage(const ImageBytes& image, const std::string& name, std::string& error);
 
 }  // namespace pc

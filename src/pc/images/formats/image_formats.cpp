@@ -18,17 +18,25 @@ namespace pc {
 
 namespace {
 
+// A format whose sectors are decoded takes the bytes alone: none is a view.
+template <std::optional<LoadedImage> (*decode)(std::span<const uint8_t>, std::string&)>
+std::optional<LoadedImage> decoded(const ImageBytes& image, std::string& error)
+{
+    return decode(image.bytes(), error);
+}
+
 const std::array formats{
     ImageFormat{"jvc", "JVC or raw sector dump (.dsk, .jvc, .os9), any header, one or two sides", probeJvc,
                 ".dsk .jvc .os9", loadJvc},
     ImageFormat{"vdk", "VDK (.vdk), uncompressed", probeVdk, ".vdk", loadVdk},
     ImageFormat{"dmk", "DMK (.dmk), single or double density, sector IDs and CRCs as recorded", probeDmk, ".dmk",
-                loadDmk},
-    ImageFormat{"imd", "IMD (.imd), FM or MFM, sectors found by their IDs", probeImd, ".imd", loadImd},
-    ImageFormat{"hfe", "HFE v1 and v3 (.hfe), FM or MFM bit cells, one or two sides", probeHfe, ".hfe", loadHfe},
+                decoded<loadDmk>},
+    ImageFormat{"imd", "IMD (.imd), FM or MFM, sectors found by their IDs", probeImd, ".imd", decoded<loadImd>},
+    ImageFormat{"hfe", "HFE v1 and v3 (.hfe), FM or MFM bit cells, one or two sides", probeHfe, ".hfe",
+                decoded<loadHfe>},
     ImageFormat{"scp", "SCP flux (.scp), FM or MFM, the first good copy over the revolutions", probeScp, ".scp",
-                loadScp},
-    ImageFormat{"mfi", "MFI flux (.mfi), both signatures, FM or MFM", probeMfi, ".mfi", loadMfi},
+                decoded<loadScp>},
+    ImageFormat{"mfi", "MFI flux (.mfi), both signatures, FM or MFM", probeMfi, ".mfi", decoded<loadMfi>},
 };
 
 std::string lowerExtension(std::string_view fileName)
@@ -77,8 +85,9 @@ const ImageFormat* detectImageFormat(std::span<const uint8_t> image, std::string
     return best;
 }
 
-std::optional<LoadedImage> loadImage(std::span<const uint8_t> bytes, const std::string& name, std::string& error)
+std::optional<LoadedImage> loadImage(const ImageBytes& image, const std::string& name, std::string& error)
 {
+    const std::span<const uint8_t> bytes = image.bytes();
     if (bytes.empty()) {
         error = name + ": empty file, not a floppy image";
         return std::nullopt;
@@ -89,7 +98,7 @@ std::optional<LoadedImage> loadImage(std::span<const uint8_t> bytes, const std::
         return std::nullopt;
     }
     std::string problem;
-    std::optional<LoadedImage> loaded = format->load(bytes, problem);
+    std::optional<LoadedImage> loaded = format->load(image, problem);
     if (!loaded) {
         error = name + ": malformed " + std::string(format->name) + " image: " + problem;
     } else if (!loaded->note.empty()) {

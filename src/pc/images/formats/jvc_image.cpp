@@ -62,18 +62,18 @@ int probeJvc(std::span<const uint8_t> image)
     return headerProblem(readHeader(image.first(length))).empty() ? 1 : 0;
 }
 
-std::optional<LoadedImage> loadJvc(std::span<const uint8_t> image, std::string& error)
+std::optional<LoadedImage> loadJvc(const ImageBytes& image, std::string& error)
 {
-    const size_t length = headerLength(image);
+    const size_t length = headerLength(image.bytes());
     if (image.size() <= length) {
         error = "no sector data";
         return std::nullopt;
     }
-    SectorDumpLayout layout = readHeader(image.first(length));
+    SectorDumpLayout layout = readHeader(image.bytes().first(length));
     error = headerProblem(layout);
     if (!error.empty()) return std::nullopt;
 
-    const std::span<const uint8_t> data = image.subspan(length);
+    const ImageBytes data = image.subspan(length);
     if (length == 0) return loadHeaderlessDump(data, std::nullopt, error);
     const size_t trackBytes = layout.trackBytes();
     const size_t trackCount = data.size() / trackBytes;

@@ -16,13 +16,15 @@ uint8_t statusFromAttribute(uint8_t attribute)
     return sector_status::good;
 }
 
-Track readTrack(const SectorDumpLayout& layout, std::span<const uint8_t> records, int cylinder, int head)
+Track readTrack(const SectorDumpLayout& layout, const ImageBytes& records, int cylinder, int head)
 {
     Track track;
+    track.sectors.reserve(layout.sectorsPerTrack);
     const size_t recordBytes = layout.recordBytes();
+    const size_t dataOffset = layout.attributes ? 1 : 0;
     for (unsigned s = 0; s < layout.sectorsPerTrack; ++s) {
-        std::span<const uint8_t> record = records.subspan(s * recordBytes, recordBytes);
-        const uint8_t attribute = layout.attributes ? record[0] : 0;
+        const size_t record = s * recordBytes;
+        const uint8_t attribute = layout.attributes ? records.bytes()[record] : 0;
         // A sector marked not found is left off the track: no read can find it.
         if (attribute & attributeNotFound) continue;
         Sector sector;
@@ -31,8 +33,7 @@ Track readTrack(const SectorDumpLayout& layout, std::span<const uint8_t> records
         sector.id = static_cast<uint8_t>(layout.firstSectorId + s);
         sector.sizeCode = static_cast<uint8_t>(layout.sizeCode);
         sector.readStatus = statusFromAttribute(attribute);
-        std::span<const uint8_t> data = record.subspan(layout.attributes ? 1 : 0);
-        sector.data.assign(data.begin(), data.end());
+        sector.data = records.sector(record + dataOffset, recordBytes - dataOffset);
         track.sectors.push_back(std::move(sector));
     }
     return track;
@@ -40,15 +41,16 @@ Track readTrack(const SectorDumpLayout& layout, std::span<const uint8_t> records
 
 }  // namespace
 
-FloppyDisk readSectorDump(const SectorDumpLayout& layout, std::span<const uint8_t> data, size_t trackCount)
+FloppyDisk readSectorDump(const SectorDumpLayout& layout, const ImageBytes& data, size_t trackCount)
 {
     const size_t cylinders = (trackCount + layout.sides - 1) / layout.sides;
     FloppyDisk disk(static_cast<int>(cylinders), static_cast<int>(layout.sides));
     const size_t trackBytes = layout.trackBytes();
+    const ImageBytes tracks = data.first(trackCount * trackBytes).shared();
     for (size_t t = 0; t < trackCount; ++t) {
         const int cylinder = static_cast<int>(t / layout.sides);
         const int head = static_cast<int>(t % layout.sides);
-        disk.track(cylinder, head) = readTrack(layout, data.subspan(t * trackBytes, trackBytes), cylinder, head);
+        disk.track(cylinder, head) = readTrack(layout, tracks.subspan(t * trackBytes, trackBytes), cylinder, head);
     }
     return disk;
 }

@@ -1,8 +1,7 @@
 #pragma once
-#include <cstdint>
-#include <span>
-
 #include "pc/images/model/floppy_disk.h"
+#include "pc/images/model/image_bytes.h"
+#include <cstdint>
 
 namespace pc {
 
@@ -19,7 +18,8 @@ struct SectorDumpLayout {
     size_t trackBytes() const { return recordBytes() * sectorsPerTrack; }
 };
 
-// Builds the disk from `trackCount` whole tracks of `data`, which must hold them.
-FloppyDisk readSectorDump(const SectorDumpLayout& layout, std::span<const uint8_t> data, size_t trackCount);
+// Builds the disk from `trackCount` whole tracks of `data`, which must hold
+// them; its sectors view `data`, copied first when only borrowed.
+FloppyDisk readSectorDump(const SectorDumpLayout& layout, const ImageBytes& data, size_t trackCount);
 
 }  // namespace pc

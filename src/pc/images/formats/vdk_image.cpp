@@ -50,20 +50,20 @@ std::string headerProblem(const VdkHeader& h, size_t imageSize)
 
 int probeVdk(std::span<const uint8_t> image) { return image.size() >= 2 && image[0] == 'd' && image[1] == 'k' ? 2 : 0; }
 
-std::optional<LoadedImage> loadVdk(std::span<const uint8_t> image, std::string& error)
+std::optional<LoadedImage> loadVdk(const ImageBytes& image, std::string& error)
 {
     if (image.size() < fixedHeaderBytes) {
         error = "the header is cut short";
         return std::nullopt;
     }
-    const VdkHeader h = readHeader(image);
+    const VdkHeader h = readHeader(image.bytes());
     error = headerProblem(h, image.size());
     if (!error.empty()) return std::nullopt;
 
     SectorDumpLayout layout;
     layout.sides = h.sides;
     const size_t trackBytes = layout.trackBytes();
-    const std::span<const uint8_t> data = image.subspan(h.length);
+    const ImageBytes data = image.subspan(h.length);
     const size_t trackCount = size_t{h.tracks} * h.sides;
     if (data.size() < trackCount * trackBytes) {
         const size_t track = data.size() / trackBytes;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "sector_bytes.h"
+
 namespace pc {
 
 // What a read of a sector reports, as a PC BIOS gives it after the controller
@@ -26,7 +28,7 @@ struct Sector {
     uint8_t sizeCode = 1;  // as the ID field gives it; the data is 128 << (sizeCode & 3) bytes
     uint8_t readStatus = sector_status::good;
     bool singleDensity = false;  // recorded in FM, not MFM
-    std::vector<uint8_t> data;   // whole when readStatus is good
+    SectorBytes data;            // whole when readStatus is good
     int revolution = -1;         // a capture's revolution (from 0) the data was taken from; -1 unknown or none
 };
 
