@@ -47,10 +47,12 @@ uint64_t reverseEachByte(uint64_t bytes)
 // The byte 16 cells, the first in the least significant bit, hold.
 uint8_t byteOf(uint64_t cells) { return static_cast<uint8_t>(reverseEachByte(dataCells(cells & 0xFFFF))); }
 
+// The sync as the words hold it.
 constexpr uint16_t syncCellsInOrder = [] {
     uint16_t cells = 0;
-    for (int cell = 0; cell < 16; ++cell)
+    for (int cell = 0; cell < 16; ++cell) {
         cells = static_cast<uint16_t>(cells | ((syncCells >> (15 - cell)) & 1) << cell);
+    }
     return cells;
 }();
 

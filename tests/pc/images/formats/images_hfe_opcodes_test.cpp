@@ -36,18 +36,24 @@ uint8_t reversed(uint8_t byte)
     return out;
 }
 
-// The bytes of one side of one cylinder, and the cells they hold, the
-// first in each byte's least significant bit.
+// Where byte `i` of a side lies in a track from `start`: blocks of 256
+// bytes of side 0, then 256 of side 1.
+size_t placeOf(size_t start, unsigned side, size_t i)
+{
+    return start + i / sideChunk * blockBytes + side * sideChunk + i % sideChunk;
+}
+
+// The bytes of one side of one cylinder.
 Bytes sideBytes(const Bytes& image, unsigned cylinder, unsigned side)
 {
     const size_t start = size_t{get16(image, blockBytes + 4 * cylinder)} * blockBytes;
     const size_t length = get16(image, blockBytes + 4 * cylinder + 2) / 2;
     Bytes out;
-    for (size_t i = 0; i < length; ++i)
-        out.push_back(image[start + i / sideChunk * blockBytes + side * sideChunk + i % sideChunk]);
+    for (size_t i = 0; i < length; ++i) out.push_back(image[placeOf(start, side, i)]);
     return out;
 }
 
+// The cells bytes hold, the first in each byte's least significant bit.
 Cells cellsOf(const Bytes& bytes)
 {
     Cells cells;
@@ -126,8 +132,7 @@ Bytes v3WithOpcodes(const Bytes& v1, unsigned tracks, unsigned sides, std::vecto
         put16(image, blockBytes + 4 * cylinder + 2, 2 * length);
         image.resize(start + (length + sideChunk - 1) / sideChunk * blockBytes, reversed(0xF0));
         for (unsigned side = 0; side < sides; ++side) {
-            for (size_t i = 0; i < data[side].size(); ++i)
-                image[start + i / sideChunk * blockBytes + side * sideChunk + i % sideChunk] = data[side][i];
+            for (size_t i = 0; i < data[side].size(); ++i) image[placeOf(start, side, i)] = data[side][i];
         }
     }
     return image;
