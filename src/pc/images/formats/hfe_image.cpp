@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
 
 #include "pc/images/flux/cell_decoder.h"
+#include "pc/images/flux/mfm_field_scanner.h"
 #include "pc/images/model/byte_order.h"
 
 namespace pc {
@@ -95,88 +97,142 @@ constexpr std::array<uint8_t, 256> halved = [] {
     return table;
 }();
 
-// The cells of one side in time order, eight a byte, the first in the most
-// significant bit.
-class SideCells {
+// The cells of one side in time order, 64 a word, the first in the least
+// significant bit, as an HFE byte holds them. The words are kept from side
+// to side; those past `count` in the last one in use are 0.
+struct SideCells {
+    std::vector<uint64_t> words;
+    size_t count = 0;
+
+    std::span<const uint64_t> inUse() const { return std::span(words).first((count + 63) / 64); }
+    // Eight cells from cell `8 * i` on, the first in the most significant bit.
+    uint8_t byte(size_t i) const { return reversed[static_cast<uint8_t>(words[i / 8] >> (8 * (i % 8)))]; }
+};
+
+// Fills words made ready for every cell it is given: a local object, its
+// state stays in registers.
+class CellWriter {
 public:
-    explicit SideCells(size_t reserve) { bytes_.reserve(reserve); }
+    explicit CellWriter(uint64_t* out) : out_(out) {}
 
-    // The low `count` bits of `cells` (at most 8), the most significant first.
-    void append(unsigned cells, unsigned count)
+    // `count` cells (at most 64), the first in the least significant bit;
+    // `cells` holds no others.
+    void append(uint64_t cells, unsigned count)
     {
-        pending_ = (pending_ << count | (cells & ((1U << count) - 1))) & 0xFFFF;
-        pendingCount_ += count;
+        pending_ |= cells << used_;
         count_ += count;
-        if (pendingCount_ >= 8) {
-            pendingCount_ -= 8;
-            bytes_.push_back(static_cast<uint8_t>(pending_ >> pendingCount_));
+        if (used_ + count < 64) {
+            used_ += count;
+            return;
         }
+        *out_++ = pending_;
+        pending_ = (cells >> 1) >> (63 - used_);  // what did not fit; none when the word was empty
+        used_ = used_ + count - 64;
     }
 
-    // The last byte, when cut short, left-aligned.
-    void close()
+    // 64 cells, most often where a word starts.
+    void appendWord(uint64_t cells)
     {
-        if (pendingCount_ > 0) bytes_.push_back(static_cast<uint8_t>(pending_ << (8 - pendingCount_)));
-        pendingCount_ = 0;
+        if (used_ != 0) return append(cells, 64);
+        *out_++ = cells;
+        count_ += 64;
     }
 
-    const std::vector<uint8_t>& bytes() const { return bytes_; }
-    size_t count() const { return count_; }
+    // The cells written.
+    size_t close()
+    {
+        if (used_ > 0) *out_ = pending_;
+        return count_;
+    }
 
 private:
-    std::vector<uint8_t> bytes_;
-    unsigned pending_ = 0;
-    unsigned pendingCount_ = 0;
+    uint64_t* out_;
+    uint64_t pending_ = 0;
+    unsigned used_ = 0;
     size_t count_ = 0;
 };
 
-SideCells sideCells(std::span<const uint8_t> image, size_t start, size_t sideBytes, unsigned side, bool v3)
+uint64_t littleEndian64(const uint8_t* bytes)
 {
-    SideCells cells(sideBytes);
-    const auto at = [&](size_t i) {
-        return image[start + (i / sideChunk) * blockBytes + side * sideChunk + i % sideChunk];
-    };
+    uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    return word;
+}
+
+// Whether one of eight HFE bytes may be an opcode: every opcode's first
+// four cells are set.
+bool mayHoldOpcode(uint64_t word)
+{
+    const uint64_t notF = (word & 0x0F0F0F0F0F0F0F0F) ^ 0x0F0F0F0F0F0F0F0F;
+    return ((notF - 0x0101010101010101) & ~notF & 0x8080808080808080) != 0;
+}
+
+void readSide(std::span<const uint8_t> image, size_t start, size_t sideBytes, unsigned side, bool v3, SideCells& cells)
+{
+    const size_t mostWords = sideBytes / 8 + 1;
+    if (cells.words.size() < mostWords) cells.words.resize(mostWords);
+    CellWriter writer(cells.words.data());
+    // What the byte after an opcode is.
+    enum class Next { cells, ignored, skipCount } next = Next::cells;
     size_t skip = 0;
-    for (size_t i = 0; i < sideBytes; ++i) {
-        const uint8_t op = reversed[at(i)];
-        if (v3 && op >= opNoOp && op <= opWeakByte) {
-            if (op == opBitRate) {
-                ++i;
-            } else if (op == opSkipBits && i + 1 < sideBytes) {
-                ++i;
-                const uint8_t count = at(i);
-                skip = std::min<size_t>(reversed[count] <= 8 ? reversed[count] : count, 8);
-            } else if (op == opWeakByte) {
-                cells.append(0, 8);  // no read of them gives a good CRC
+    for (size_t from = 0; from < sideBytes; from += sideChunk) {
+        const uint8_t* chunk = &image[start + from / sideChunk * blockBytes + side * sideChunk];
+        const size_t length = std::min(sideChunk, sideBytes - from);
+        for (size_t i = 0; i < length; ++i) {
+            // Eight bytes at once where none is an opcode: a chunk holds 32 such.
+            while (i % 8 == 0 && i + 8 <= length && skip == 0 && next == Next::cells) {
+                const uint64_t word = littleEndian64(chunk + i);
+                if (v3 && mayHoldOpcode(word)) break;
+                writer.appendWord(word);
+                i += 8;
             }
-            continue;
+            if (i >= length) break;
+            const uint8_t byte = chunk[i];
+            const uint8_t op = reversed[byte];
+            if (next == Next::ignored) {
+                next = Next::cells;
+            } else if (next == Next::skipCount) {
+                skip = std::min<size_t>(op <= 8 ? op : byte, 8);
+                next = Next::cells;
+            } else if (v3 && op >= opNoOp && op <= opWeakByte) {
+                if (op == opBitRate) {
+                    next = Next::ignored;
+                } else if (op == opSkipBits) {
+                    next = Next::skipCount;
+                } else if (op == opWeakByte) {
+                    writer.append(0, 8);  // no read of them gives a good CRC
+                }
+            } else {
+                writer.append(byte >> skip, static_cast<unsigned>(8 - skip));
+                skip = 0;
+            }
         }
-        cells.append(op, static_cast<unsigned>(8 - skip));
-        skip = 0;
     }
-    cells.close();
-    return cells;
+    cells.count = writer.close();
 }
 
 TrackPass decodeCells(const SideCells& cells, CellEncoding encoding, bool doubledFm)
 {
+    if (encoding == CellEncoding::mfm) return scanMfmFields(cells.inUse(), cells.count);
     CellDecoder decoder(encoding);
-    const std::vector<uint8_t>& bytes = cells.bytes();
-    const size_t whole = cells.count() / 8;
-    const auto rest = static_cast<unsigned>(cells.count() % 8);
-    if (encoding == CellEncoding::fm && doubledFm) {
+    const size_t whole = cells.count / 8;
+    const auto rest = static_cast<unsigned>(cells.count % 8);
+    if (doubledFm) {
         size_t i = 0;
-        for (; i + 1 < whole; i += 2) decoder.pushCells(unsigned{halved[bytes[i]]} << 4 | halved[bytes[i + 1]], 8);
+        for (; i + 1 < whole; i += 2) {
+            decoder.pushCells(unsigned{halved[cells.byte(i)]} << 4 | halved[cells.byte(i + 1)], 8);
+        }
         // What is left: a whole byte or none, then a byte cut short; an odd
         // cell at the end has no other half.
         const auto pairs = static_cast<unsigned>(((whole - i) * 8 + rest) / 2);
         unsigned tail = 0;
         unsigned tailCount = 0;
-        for (; i < bytes.size(); ++i, tailCount += 4) tail = tail << 4 | halved[bytes[i]];
+        for (; i < whole + (rest > 0 ? 1 : 0); ++i, tailCount += 4) tail = tail << 4 | halved[cells.byte(i)];
         if (pairs > 0) decoder.pushCells(tail >> (tailCount - pairs), pairs);
     } else {
-        for (size_t i = 0; i < whole; ++i) decoder.pushCells(bytes[i], 8);
-        if (rest > 0) decoder.pushCells(bytes[whole] >> (8 - rest), rest);
+        for (size_t i = 0; i < whole; ++i) decoder.pushCells(cells.byte(i), 8);
+        if (rest > 0) decoder.pushCells(cells.byte(whole) >> (8 - rest), rest);
     }
     return decoder.finish();
 }
@@ -228,6 +284,7 @@ std::optional<LoadedImage> loadHfe(std::span<const uint8_t> image, std::string& 
 
     FloppyDisk disk(static_cast<int>(h.tracks), static_cast<int>(h.sides));
     const bool doubledFm = h.bitRate > singleRateFmKbits;
+    SideCells cells;
     for (unsigned cylinder = 0; cylinder < h.tracks; ++cylinder) {
         const size_t start = size_t{littleEndian16(image, h.trackList + 4 * cylinder)} * blockBytes;
         const size_t length = littleEndian16(image, h.trackList + 4 * cylinder + 2);
@@ -245,8 +302,8 @@ std::optional<LoadedImage> loadHfe(std::span<const uint8_t> image, std::string& 
         for (unsigned side = 0; side < h.sides; ++side) {
             const bool alternate = cylinder == 0 && h.track0Alternate[side] == alternateInUse;
             const bool fm = isFm(alternate ? h.track0Encoding[side] : h.encoding);
-            disk.track(static_cast<int>(cylinder), static_cast<int>(side)) =
-                decodeSide(sideCells(image, start, sideBytes, side, h.v3), fm, doubledFm);
+            readSide(image, start, sideBytes, side, h.v3, cells);
+            disk.track(static_cast<int>(cylinder), static_cast<int>(side)) = decodeSide(cells, fm, doubledFm);
         }
     }
     return LoadedImage(std::move(disk));
