@@ -140,6 +140,7 @@ struct BatchPlan {
     ::sigaction(SIGINT, &action, &machineBreak);
     ::mallopt(M_MMAP_THRESHOLD, workerMmapThreshold);
     ::mallopt(M_TRIM_THRESHOLD, workerTrimThreshold);
+    OutputFolders folders(plan.common.intoFd);
     blockInterrupt(SIG_UNBLOCK);
     while (!workerInterrupted.load() && !dispatch->stop.load()) {
         const uint32_t image = dispatch->next.fetch_add(1);
@@ -158,7 +159,7 @@ struct BatchPlan {
                         result.stamp});
         };
         try {
-            runImage(plan.common, plan.paths[image], plan.names[image], pressBreak, report);
+            runImage(plan.common, folders, plan.paths[image], plan.names[image], pressBreak, report);
         } catch (const std::bad_alloc&) {
             pc::writeToHost(STDERR_FILENO,
                             "trovalix: " + pc::safeText(plan.paths[image]) + ": not enough memory to run it\n");

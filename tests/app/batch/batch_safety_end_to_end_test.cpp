@@ -286,6 +286,28 @@ TEST_F(BatchSafety, anImageLostWithItsWorkerIsReportedAndTheImagesBeforeItKeepTh
               (std::vector<std::string>{"0\t1\t0\tok\timages/one.dsk", "3\t0\t0\tunreadable\timages/d1.dsk"}));
 }
 
+// A worker holds the folder below --into its last image went to; removed
+// while the batch runs, it is made again for the next image there.
+TEST_F(BatchSafety, aFolderOfImagesRemovedMidRunIsMadeAgainForTheNextImage)
+{
+    mkdisk::CocoDiskBuilder oneFile;
+    oneFile.addFile("HELLO", "BAS", text("10 PRINT\n"));
+    writeImages(2);
+    writeList({writeImage("one.dsk", oneFile), "images/d1.dsk", writeImage("two.dsk", oneFile)});
+    StartedBatch started = startBatch(batchArgs({"--jobs=1", "--stop-at-write=2"}), dir_.path());
+    const std::vector<pid_t> workers = stoppedWorkers(started.pid);
+    ASSERT_EQ(workers.size(), 1u);
+    fs::remove_all(into() / "images");
+    ::kill(workers[0], SIGCONT);
+    int status = 0;
+    const std::vector<std::string> results = lines(started.finish(status));
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0], "0\t1\t0\tok\timages/one.dsk");
+    EXPECT_EQ(results[2], "0\t1\t0\tok\timages/two.dsk");
+    EXPECT_TRUE(fs::exists(into() / "images" / "two" / "HELLO.BAS"));
+    EXPECT_TRUE(fs::exists(into() / "images" / "two.log"));
+}
+
 // --- Confinement ---------------------------------------------------------
 
 // Links, pipes and hard links where an image's folder and log go: nothing
