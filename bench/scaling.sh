@@ -9,14 +9,18 @@
 # warm-up; every run of a round interleaves. Prints images a second as
 # min / median / max, the median against linear scaling of the first N,
 # and trovalix's scaling as a share of the least's: what the file system
-# leaves of linear bounds both. The work folder is made in WORK_DIR
-# (default TMPDIR, else /tmp), which chooses its file system.
+# leaves of linear bounds both. PATHS=relative names the images in the
+# list as corpus/NAME, as a list made by find names them, so that every
+# image's folder and log go to out/corpus/ (absolute paths, the default,
+# put them in out/ itself). The work folder is made in WORK_DIR (default
+# TMPDIR, else /tmp), which chooses its file system.
 set -euo pipefail
 
 build=${1:-build}
 runs=${RUNS:-5}
 collection=${COLLECTION:-1000}
 jobs_list=${JOBS:-"1 2 4 8 15"}
+paths=${PATHS:-absolute}
 
 die() { echo "scaling.sh: $*" >&2; exit 1; }
 [[ -f "$build/CMakeCache.txt" ]] || die "$build is no configured build folder"
@@ -30,11 +34,17 @@ work_dir=$(cd "$work_dir" && pwd)
 work=$(mktemp -d "$work_dir/trovalix-scaling-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 "$build/bench/bench-corpus" "$work/corpus" "$collection"
+list=$work/corpus/list
+case $paths in
+absolute) ;;
+relative) sed "s|^$work/||" "$work/corpus/list" >"$work/relative-list"; list=$work/relative-list ;;
+*) die "PATHS=$paths: expected absolute or relative" ;;
+esac
 # The least's share of each N: every Nth image, so that each process gets
 # the corpus's mix as the batch's workers do.
 for jobs in $jobs_list; do
     mkdir "$work/parts$jobs"
-    (cd "$work/parts$jobs" && split -n "r/$jobs" -d -a 4 "$work/corpus/list" part)
+    (cd "$work/parts$jobs" && split -n "r/$jobs" -d -a 4 "$list" part)
     cat >"$work/least$jobs.sh" <<LEAST
 for part in "$work/parts$jobs"/part*; do "$least" --safe --list="\$part" & done
 status=0
@@ -47,13 +57,15 @@ declare -A times
 for (( r = 0; r <= runs; r++ )); do
     for jobs in $jobs_list; do
         dir=$(mktemp -d "$work/run.XXXXXX")
-        read -r micros _ status < <("$measure" "$dir" "$trovalix" --images="$work/corpus/list" --into=out \
+        ln -s "$work/corpus" "$dir/corpus"
+        read -r micros _ status < <("$measure" "$dir" "$trovalix" --images="$list" --into=out \
             --jobs="$jobs" A: C: 2>/dev/null)
         # The mixed corpus ends with status 3: it holds images of no known format.
         [[ $status == 3 ]] || die "--jobs=$jobs ended with status $status"
         rm -rf "$dir"
         (( r == 0 )) || times[t$jobs]+="$micros "
         dir=$(mktemp -d "$work/run.XXXXXX")
+        ln -s "$work/corpus" "$dir/corpus"
         read -r micros _ status < <("$measure" "$dir" bash "$work/least$jobs.sh" 2>/dev/null)
         [[ $status == 0 ]] || die "the least extractor in $jobs processes ended with status $status"
         rm -rf "$dir"
@@ -62,7 +74,8 @@ for (( r = 0; r <= runs; r++ )); do
 done
 
 filesystem=$(df --output=fstype "$work" 2>/dev/null | tail -n 1)
-echo "$collection images, work folder on $filesystem, $runs rounds; images a second as min / median / max"
+echo "$collection images named by $paths paths, work folder on $filesystem, $runs rounds;" \
+    "images a second as min / median / max"
 rates() { tr ' ' '\n' <<<"${times[$1]}" | grep . | awk -v n="$collection" '{ print n / ($1 / 1e6) }' | sort -g; }
 median_rate() { rates "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 of_linear() {
