@@ -18,6 +18,10 @@
 #   (j) xargs -P <processors> of single runs
 #   (l) bench-least --list                      the least extractor, one process
 #   (m) bench-least --safe --list               the least safe one, one process
+#   (n) <processors> bench-least --safe --list  side by side, each over every
+#                                               <processors>th image, into one
+#                                               folder: how far the file system
+#                                               lets the least itself scale
 # Each round runs every tool in turn, so that the rounds interleave; every
 # time is given as min / median / max over RUNS rounds (default 21;
 # COLLECTION_RUNS, default 5, for the collection) after one warm-up round,
@@ -63,6 +67,14 @@ done <"$work/corpus/list" >"$work/corpus/runs"
 cat >"$work/loop.sh" <<LOOP
 while read -r -a args; do "$trovalix" "\${args[@]}"; done <"$work/corpus/runs"
 LOOP
+mkdir "$work/parts"
+(cd "$work/parts" && split -n "r/$processors" -d -a 4 "$work/corpus/list" part)
+cat >"$work/least-parts.sh" <<LEAST
+for part in "$work/parts"/part*; do "$least" --safe --list="\$part" & done
+status=0
+for job in \$(jobs -p); do wait "\$job" || status=1; done
+exit \$status
+LEAST
 make_folders() { sed 's/.*--mount=C:\([^ ]*\).*/\1/' "$work/corpus/runs" | (cd "$1" && xargs mkdir -p); }
 
 have_imgtool=0
@@ -90,6 +102,7 @@ run_tool() {
     j) make_folders "$dir"; "$measure" "$dir" xargs -P "$processors" -L 1 -a "$work/corpus/runs" "$trovalix" ;;
     l) "$measure" "$dir" "$least" --list="$work/corpus/list" ;;
     m) "$measure" "$dir" "$least" --safe --list="$work/corpus/list" ;;
+    n) "$measure" "$dir" bash "$work/least-parts.sh" ;;
     esac
     if [[ $tool == a && ! -e "$work/checked" ]]; then
         diff -r "$work/expected" "$dir" >/dev/null || die "trovalix did not copy the disk exactly"
@@ -119,7 +132,7 @@ run_tool() {
 
 tools="a b f k d e"
 (( have_imgtool )) && tools="a b c f k d e"
-collection_tools="g h i j l m"
+collection_tools="g h i j l m n"
 declare -A times peaks
 for tool in $tools $collection_tools; do times[$tool]=""; peaks[$tool]=0; done
 
@@ -173,7 +186,7 @@ echo "times in ms and ratios as min / median / max over the rounds"
 declare -A names=([a]="trovalix -q A: C:" [b]="cp full.dsk" [c]="imgtool getall" [d]="cp of the 36 files"
     [e]="trovalix, empty disk" [f]="bench-least (C)" [k]="bench-least --safe" [g]="--images --jobs=1"
     [h]="a loop of runs" [i]="--images" [j]="xargs -P $processors" [l]="bench-least --list"
-    [m]="bench-least --safe --list")
+    [m]="bench-least --safe --list" [n]="$processors bench-least --safe")
 for tool in $tools $collection_tools; do
     printf '(%s) %-26s %-30s peak resident %6.2f MiB\n' "$tool" "${names[$tool]}" \
         "$(tr ' ' '\n' <<<"${times[$tool]}" | spread 1000 2)" \
@@ -198,4 +211,7 @@ echo "(j)/(i) = $(ratio j i)   (target: at least 2)"
 scaling=$(paste -d ' ' <(tr ' ' '\n' <<<"${times[g]}" | grep .) <(tr ' ' '\n' <<<"${times[i]}" | grep .) |
     awk -v p="$processors" '{ print $1 / $2 / p }' | spread 1 2)
 echo "(g)/(i)/$processors = $scaling   (scaling against linear; target: at least 0.8)"
+least_scaling=$(paste -d ' ' <(tr ' ' '\n' <<<"${times[m]}" | grep .) <(tr ' ' '\n' <<<"${times[n]}" | grep .) |
+    awk -v p="$processors" '{ print $1 / $2 / p }' | spread 1 2)
+echo "(m)/(n)/$processors = $least_scaling   (the least's own scaling, which bounds it; no target)"
 echo "batch peak resident memory per job: $(awk -v k="${peaks[i]}" 'BEGIN { printf "%.2f", k / 1024 }') MiB   (target: under 16)"

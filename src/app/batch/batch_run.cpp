@@ -1,6 +1,7 @@
 #include "batch_run.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -35,24 +36,34 @@ constexpr int statusBreak = 130;
 constexpr size_t jobLimit = 1024;
 
 // What the workers share with the batch, in memory every process maps.
+// Each worker keeps in its slot the image it took last (from 1), so that
+// an image lost with its worker is known without a message per image.
 struct Dispatch {
     std::atomic<uint32_t> next{0};
     std::atomic<bool> stop{false};
+    std::atomic<uint32_t> taken[jobLimit]{};
 };
 static_assert(std::atomic<uint32_t>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
-// One message from a worker on the report pipe; small, so that each write
-// is whole however many workers write at once.
+// An image's result from a worker on the report pipe; small, so that each
+// write is whole however many workers write at once.
 struct Report {
     uint32_t image = 0;
-    int32_t status = 0;  // startedImage while it runs
+    int32_t status = 0;
     uint32_t copied = 0;
     uint32_t failed = 0;
     uint32_t outcome = 0;
     ImageStamp stamp;
 };
-constexpr int32_t startedImage = -1;
 static_assert(sizeof(Report) <= PIPE_BUF);
+
+// A machine's memory is a MiB that calloc takes fresh from the kernel, so
+// that a run maps only the pages it touches. A worker that frees one
+// machine after another would have malloc raise its threshold and keep
+// them in the heap, where calloc clears the whole MiB for every image. The
+// heap's top is kept rather than handed back and taken again each image.
+constexpr int workerMmapThreshold = 512 << 10;
+constexpr int workerTrimThreshold = 4 << 20;
 
 // Set up before SIGINT is unblocked; the handlers read nothing else.
 Dispatch* dispatch = nullptr;
@@ -116,7 +127,7 @@ struct BatchPlan {
     uint32_t breakAtImage = 0;
 };
 
-[[noreturn]] void work(const BatchPlan& plan, int reportFd, pid_t batch)
+[[noreturn]] void work(const BatchPlan& plan, int reportFd, pid_t batch, size_t slot)
 {
     // A worker never outlives the batch, however the batch ends.
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -127,12 +138,15 @@ struct BatchPlan {
     action.sa_handler = onWorkerInterrupt;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGINT, &action, &machineBreak);
+    ::mallopt(M_MMAP_THRESHOLD, workerMmapThreshold);
+    ::mallopt(M_TRIM_THRESHOLD, workerTrimThreshold);
+    OutputFolders folders(plan.common.intoFd);
     blockInterrupt(SIG_UNBLOCK);
     while (!workerInterrupted.load() && !dispatch->stop.load()) {
         const uint32_t image = dispatch->next.fetch_add(1);
         if (image >= plan.paths.size() || dispatch->stop.load()) break;
         if (plan.names[image].empty()) continue;
-        send(reportFd, Report{image, startedImage, 0, 0, 0, {}});
+        dispatch->taken[slot].store(image + 1);
         const bool pressBreak = plan.breakAtImage == image + 1;
         if (pressBreak) {
             // As a Ctrl-C at the terminal: this image gets it, and the batch.
@@ -145,7 +159,7 @@ struct BatchPlan {
                         result.stamp});
         };
         try {
-            runImage(plan.common, plan.paths[image], plan.names[image], pressBreak, report);
+            runImage(plan.common, folders, plan.paths[image], plan.names[image], pressBreak, report);
         } catch (const std::bad_alloc&) {
             pc::writeToHost(STDERR_FILENO,
                             "trovalix: " + pc::safeText(plan.paths[image]) + ": not enough memory to run it\n");
@@ -220,7 +234,7 @@ int runBatch(app::Settings settings, const std::string& commandTail)
         const pid_t pid = ::fork();
         if (pid == 0) {
             reports = pc::UniqueFd();
-            work(plan, reportWriter.get(), batch);
+            work(plan, reportWriter.get(), batch, pids.size());
         }
         if (pid < 0) break;
         pids.push_back(pid);
@@ -251,7 +265,7 @@ int runBatch(app::Settings settings, const std::string& commandTail)
             report.finished(image, refused);
         }
     }
-    std::vector<bool> inProgress(plan.paths.size(), false);
+    std::vector<bool> reported(plan.paths.size(), false);
     std::vector<uint8_t> pending;
     char buffer[sizeof(Report) * 256];
     for (;;) {
@@ -264,15 +278,13 @@ int runBatch(app::Settings settings, const std::string& commandTail)
             Report message;
             std::memcpy(&message, pending.data() + used, sizeof message);
             if (message.image >= plan.paths.size()) continue;
-            inProgress[message.image] = message.status == startedImage;
-            if (message.status != startedImage) {
-                const ImageResult result{message.status, message.copied, message.failed,
-                                         static_cast<Outcome>(message.outcome), message.stamp};
-                report.finished(message.image, result);
-                // A broken image is not done: --resume runs it again.
-                if (result.status < statusBreak) manifest.record(plan.paths[message.image], result);
-                manifest.save(false);
-            }
+            reported[message.image] = true;
+            const ImageResult result{message.status, message.copied, message.failed,
+                                     static_cast<Outcome>(message.outcome), message.stamp};
+            report.finished(message.image, result);
+            // A broken image is not done: --resume runs it again.
+            if (result.status < statusBreak) manifest.record(plan.paths[message.image], result);
+            manifest.save(false);
         }
         pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
     }
@@ -280,11 +292,13 @@ int runBatch(app::Settings settings, const std::string& commandTail)
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     }
-    // Every worker has ended: an image started and not finished was lost
+    // Every worker has ended: an image taken and not reported was lost
     // with its worker (a crash, a kill), unless a signal ended them all.
     const int signal = endingSignal.load();
-    for (size_t image = 0; image < inProgress.size() && signal == 0; ++image) {
-        if (!inProgress[image]) continue;
+    for (size_t slot = 0; slot < pids.size() && signal == 0; ++slot) {
+        const uint32_t taken = dispatch->taken[slot].load();
+        if (taken == 0 || reported[taken - 1]) continue;
+        const size_t image = taken - 1;
         std::fprintf(stderr, "trovalix: %s: the worker running this image ended before it did\n",
                      pc::safeText(plan.paths[image]).c_str());
         ImageResult lost;

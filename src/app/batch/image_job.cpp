@@ -1,6 +1,5 @@
 #include "image_job.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,49 +42,32 @@ public:
 
 void batchNote(const std::string& line) { pc::writeToHost(STDERR_FILENO, "trovalix: " + pc::safeText(line) + "\n"); }
 
-// The folder `name` of `parent`, made when missing; never a link, and
-// nothing but a folder.
-pc::UniqueFd openFolderIn(int parent, const std::string& name, std::string& error, bool* made = nullptr)
-{
-    const bool madeNow = ::mkdirat(parent, name.c_str(), 0777) == 0;
-    if (!madeNow && errno != EEXIST) {
-        error = std::strerror(errno);
-        return pc::UniqueFd();
-    }
-    if (made != nullptr) *made = madeNow;
-    pc::UniqueFd folder(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (folder.get() < 0) {
-        error = errno == ENOTDIR || errno == ELOOP ? "something that is no folder has the name" : std::strerror(errno);
-    }
-    return folder;
-}
-
-// Where an image's folder and log go: the folder that holds them, reached
-// from --into a folder at a time, and the name in it.
-// An image named without folders has --into itself as the parent.
+// Where an image's folder and log go: the folder that holds them and the
+// name in it. An image named without folders has --into itself as the
+// parent.
 struct OutputPlace {
-    pc::UniqueFd inner;
     int parent = -1;
+    std::shared_ptr<pc::HostFolder> host;  // the parent, for the log
+    bool inInto = false;
     std::string leaf;
     std::string error;
 };
 
-OutputPlace placeOf(int intoFd, const std::string& name)
+OutputPlace placeOf(const BatchCommon& common, OutputFolders& folders, const std::string& name)
 {
     OutputPlace place;
-    place.parent = intoFd;
-    size_t start = 0;
-    for (size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', start)) {
-        const std::string folder = name.substr(start, slash - start);
-        place.inner = openFolderIn(place.parent, folder, place.error);
-        place.parent = place.inner.get();
-        if (place.parent < 0) {
-            place.error = name.substr(0, slash) + ": cannot make the folder: " + place.error;
-            return place;
-        }
-        start = slash + 1;
+    const size_t slash = name.rfind('/');
+    place.leaf = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (slash == std::string::npos) {
+        place.parent = common.intoFd;
+        place.host = common.into;
+        place.inInto = true;
+        return place;
     }
-    place.leaf = name.substr(start);
+    const OutputFolders::Folder& folder = folders.reach(name.substr(0, slash));
+    place.parent = folder.fd;
+    place.host = folder.host;
+    place.error = folder.error;
     return place;
 }
 
@@ -97,13 +79,11 @@ bool writeLog(const BatchCommon& common, const OutputPlace& place, const std::st
 {
     const std::string logName = place.leaf + ".log";
     const std::string shown = name + ".log";
-    const bool inInto = place.inner.get() < 0 && common.into;
-    std::shared_ptr<pc::HostFolder> folder = inInto ? common.into : pc::adoptRootFolder(::dup(place.parent));
     const pc::NameSeen seen =
-        inInto && common.namesInInto.count(logName) == 0 ? pc::NameSeen::free : pc::NameSeen::unknown;
+        place.inInto && common.namesInInto.count(logName) == 0 ? pc::NameSeen::free : pc::NameSeen::unknown;
     pc::ReplacedFile replaced;
     int error = 0;
-    std::unique_ptr<pc::HostFileWriter> writer = folder->createFile(logName, replaced, error, seen);
+    std::unique_ptr<pc::HostFileWriter> writer = place.host->createFile(logName, replaced, error, seen);
     if (!writer) {
         batchNote(shown + ": cannot write the log: " +
                   (error == EACCES ? "something that is no plain file has the name" : std::strerror(error)));
@@ -176,10 +156,10 @@ bool stampOf(const std::string& path, ImageStamp& stamp)
     return S_ISREG(file.st_mode);
 }
 
-void runImage(const BatchCommon& common, const std::string& imagePath, const std::string& name, bool pressBreak,
-              const Finished& finished)
+void runImage(const BatchCommon& common, OutputFolders& folders, const std::string& imagePath, const std::string& name,
+              bool pressBreak, const Finished& finished)
 {
-    const OutputPlace place = placeOf(common.intoFd, name);
+    OutputPlace place = placeOf(common, folders, name);
     ImageStamp stamp;
     // A pipe or a device would block the worker or never end.
     if (!stampOf(imagePath, stamp)) {
@@ -202,6 +182,13 @@ void runImage(const BatchCommon& common, const std::string& imagePath, const std
     const DiskSurvey survey = surveyDisk(*disk);
     bool made = false;
     pc::UniqueFd folder = openFolderIn(place.parent, place.leaf, error, &made);
+    if (folder.get() < 0 && !place.inInto) {
+        // The held parent may be gone since: walked to again.
+        folders.forget();
+        place = placeOf(common, folders, name);
+        if (place.parent < 0) return withLog(common, unreadable(stamp), place, name, "", finished);
+        folder = openFolderIn(place.parent, place.leaf, error, &made);
+    }
     if (folder.get() < 0) {
         batchNote(name + ": cannot make the folder: " + error);
         ImageResult result = unreadable(stamp);

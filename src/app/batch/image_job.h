@@ -9,6 +9,7 @@
 #include "common/copy_settings.h"
 #include "image_outcome.h"
 #include "os9/os9_run.h"
+#include "output_folders.h"
 #include "pc/host/files/host_folder.h"
 #include "pc/images/drives/drive_image.h"
 #include "pc/machine.h"
@@ -59,14 +60,13 @@ bool stampOf(const std::string& path, ImageStamp& stamp);
 
 // Runs the program once on a fresh machine: `imagePath` in drive A:, drive
 // C: on the folder `name` below --into (made when missing), the console into
-// `name`.log beside it, each reached from --into's handle without following
-// a link. An image that cannot be loaded (not a plain file, no known format,
-// not enough memory), or a folder that cannot be made, is status 3 with the
-// reason in the log. `pressBreak`: Ctrl-C is pressed before the program's
-// first DOS call. `finished` gets the result once the log is in place,
-// with the ending signals held off meanwhile, so that a signal leaves an
-// image with both its log and its result sent, or neither.
-void runImage(const BatchCommon& common, const std::string& imagePath, const std::string& name, bool pressBreak,
-              const std::function<void(const ImageResult&)>& finished);
+// `name`.log beside it, each reached from --into's handle, or from the
+// folder holding them that `folders` holds, without following a link. An image that cannot be loaded (not a plain file,
+// no known format, not enough memory), or a folder that cannot be made, is status 3 with the reason in the log.
+// `pressBreak`: Ctrl-C is pressed before the program's first DOS call. `finished` gets the result once the log is in
+// place, with the ending signals held off meanwhile, so that a signal leaves an image with both its log and its result
+// sent, or neither.
+void runImage(const BatchCommon& common, OutputFolders& folders, const std::string& imagePath, const std::string& name,
+              bool pressBreak, const std::function<void(const ImageResult&)>& finished);
 
 }  // namespace app

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -241,6 +242,71 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalCase{"quitToGroup", SIGQUIT, true}, SignalCase{"usr1ToGroup", SIGUSR1, true},
                       SignalCase{"alrmToBatch", SIGALRM, false}, SignalCase{"killToBatch", SIGKILL, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The batch's worker processes; empty when none is left within a few seconds
+// of being stopped.
+std::vector<pid_t> stoppedWorkers(pid_t batch)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream children("/proc/" + std::to_string(batch) + "/task/" + std::to_string(batch) + "/children");
+        std::vector<pid_t> stopped;
+        for (pid_t pid = 0; children >> pid;) {
+            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+            std::string line;
+            std::getline(stat, line);
+            if (line.find(") T ") != std::string::npos) stopped.push_back(pid);
+        }
+        if (!stopped.empty()) return stopped;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return {};
+}
+
+// A worker killed in the middle of an image takes that image with it: the
+// image gets its line as a start-up error, the images it finished before
+// keep theirs, and none it never took gets one.
+TEST_F(BatchSafety, anImageLostWithItsWorkerIsReportedAndTheImagesBeforeItKeepTheirLines)
+{
+    mkdisk::CocoDiskBuilder oneFile;
+    oneFile.addFile("HELLO", "BAS", text("10 PRINT\n"));
+    writeImages(3);
+    writeList({writeImage("one.dsk", oneFile), "images/d1.dsk", "images/d2.dsk"});
+    // Every image's machine stops at its second host write: the first image
+    // has one file, so only the second stops.
+    StartedBatch started = startBatch(batchArgs({"--jobs=1", "--stop-at-write=2"}), dir_.path());
+    const std::vector<pid_t> workers = stoppedWorkers(started.pid);
+    ASSERT_EQ(workers.size(), 1u);
+    ::kill(workers[0], SIGKILL);
+    int status = 0;
+    const std::string output = started.finish(status);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(lines(output),
+              (std::vector<std::string>{"0\t1\t0\tok\timages/one.dsk", "3\t0\t0\tunreadable\timages/d1.dsk"}));
+}
+
+// A worker holds the folder below --into its last image went to; removed
+// while the batch runs, it is made again for the next image there.
+TEST_F(BatchSafety, aFolderOfImagesRemovedMidRunIsMadeAgainForTheNextImage)
+{
+    mkdisk::CocoDiskBuilder oneFile;
+    oneFile.addFile("HELLO", "BAS", text("10 PRINT\n"));
+    writeImages(2);
+    writeList({writeImage("one.dsk", oneFile), "images/d1.dsk", writeImage("two.dsk", oneFile)});
+    StartedBatch started = startBatch(batchArgs({"--jobs=1", "--stop-at-write=2"}), dir_.path());
+    const std::vector<pid_t> workers = stoppedWorkers(started.pid);
+    ASSERT_EQ(workers.size(), 1u);
+    fs::remove_all(into() / "images");
+    ::kill(workers[0], SIGCONT);
+    int status = 0;
+    const std::vector<std::string> results = lines(started.finish(status));
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0], "0\t1\t0\tok\timages/one.dsk");
+    EXPECT_EQ(results[2], "0\t1\t0\tok\timages/two.dsk");
+    EXPECT_TRUE(fs::exists(into() / "images" / "two" / "HELLO.BAS"));
+    EXPECT_TRUE(fs::exists(into() / "images" / "two.log"));
+}
 
 // --- Confinement ---------------------------------------------------------
 
