@@ -63,17 +63,19 @@ public:
         }
         unsigned left = empty + 1;
         while (left > 0) {
+            // The count since an ID matters only while one waits, and
+            // starts again with the next.
             if (state_ == State::hunting) {
-                if (pending_) cellsSinceId_ += left;
+                cellsSinceId_ += left;
                 shift_ = static_cast<uint16_t>(left >= 16 ? 1 : (shift_ << left) | 1);
-                hunt();
+                if (shift_ == mfmSync) hunt();
                 return;
             }
             const unsigned take = std::min(left, 16 - cellCount_);
             left -= take;
             const unsigned set = left == 0 ? 1 : 0;
             shift_ = static_cast<uint16_t>(take >= 16 ? set : (shift_ << take) | set);
-            if (pending_) cellsSinceId_ += take;
+            cellsSinceId_ += take;
             cellCount_ += take;
             if (cellCount_ == 16) {
                 cellCount_ = 0;
@@ -118,6 +120,7 @@ public:
 
 private:
     enum class State { hunting, afterSync, field };
+    static constexpr uint16_t mfmSync = 0x4489;  // the cells of A1h with a clock cell missing
 
     static uint64_t lowBits(unsigned count) { return (uint64_t{1} << count) - 1; }
     // After which of the last `count` cells of `cells` the shift register

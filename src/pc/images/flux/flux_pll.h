@@ -38,6 +38,16 @@ public:
     // a second guess at a transition the clock was least sure of.
     void transition(double intervalNs, CellDecoder& decoder, bool otherWay = false)
     {
+        give(step(intervalNs, otherWay), decoder);
+    }
+
+    // `transition` in two halves, for a reader that runs several clocks
+    // side by side and hands each its cells after: the cells from the
+    // previous transition to this one, the clock moved on, or 0 past a few
+    // dozen empty cells (the track holds no data there, and the clock
+    // starts again at the next transition).
+    long step(double intervalNs, bool otherWay = false)
+    {
         const double sincePhase = intervalNs + residual_;
         const double exact = sincePhase * inversePeriod_;
         // Rounded to the nearest cell, at least one: lround is slow, and
@@ -45,12 +55,9 @@ public:
         long cells = std::max(1L, static_cast<long>(exact + 0.5));
         doubt_ = std::abs(exact - static_cast<double>(cells));
         if (otherWay) cells = exact > static_cast<double>(cells) || cells == 1 ? cells + 1 : cells - 1;
-        // Past a few dozen empty cells the track holds no data; the clock
-        // starts again at the next transition.
         if (cells > longestRun) {
-            for (long i = 0; i < longestRun; i += 32) decoder.pushCells(0, 32);
             residual_ = 0;
-            return;
+            return 0;
         }
         const double error = sincePhase - static_cast<double>(cells) * period_;
         period_ += settings_.frequencyGain * error * reciprocals[static_cast<size_t>(cells)];
@@ -60,7 +67,16 @@ public:
         // its inverse exact, and a transition costs no division.
         inversePeriod_ *= 2 - period_ * inversePeriod_;
         residual_ = error * (1 - settings_.phaseGain);
-        // Last: the clock's state stays in registers, out of the decoder's way.
+        return cells;
+    }
+
+    // What `step` gave, to the decoder.
+    static void give(long cells, CellDecoder& decoder)
+    {
+        if (cells == 0) {
+            for (long i = 0; i < longestRun; i += 32) decoder.pushCells(0, 32);
+            return;
+        }
         decoder.pushRun(static_cast<unsigned>(cells - 1));
     }
 

@@ -56,6 +56,17 @@ bool claimsExtension(const ImageFormat& format, const std::string& extension)
     return false;
 }
 
+std::optional<LoadedImage> named(std::optional<LoadedImage> loaded, std::string_view format, const std::string& name,
+                                 const std::string& problem, std::string& error)
+{
+    if (!loaded) {
+        error = name + ": malformed " + std::string(format) + " image: " + problem;
+    } else if (!loaded->note.empty()) {
+        loaded->note = name + ": " + loaded->note;
+    }
+    return loaded;
+}
+
 }  // namespace
 
 std::span<const ImageFormat> imageFormats() { return formats; }
@@ -90,12 +101,22 @@ std::optional<LoadedImage> loadImage(std::span<const uint8_t> bytes, const std::
     }
     std::string problem;
     std::optional<LoadedImage> loaded = format->load(bytes, problem);
-    if (!loaded) {
-        error = name + ": malformed " + std::string(format->name) + " image: " + problem;
-    } else if (!loaded->note.empty()) {
-        loaded->note = name + ": " + loaded->note;
+    return named(std::move(loaded), format->name, name, problem, error);
+}
+
+// No other format's signature starts so, and a size alone is a weaker sign
+// than a signature: such an image is always taken as SCP.
+bool loadsOnDemand(std::span<const uint8_t> start) { return probeScp(start) != 0; }
+
+std::optional<LoadedImage> loadImage(ImageSource& source, const std::string& name, std::string& error)
+{
+    std::string problem;
+    std::optional<LoadedImage> loaded = loadScp(source, problem);
+    if (!source.failure().empty()) {
+        error = name + ": " + source.failure();
+        return std::nullopt;
     }
-    return loaded;
+    return named(std::move(loaded), "scp", name, problem, error);
 }
 
 }  // namespace pc
