@@ -180,7 +180,13 @@ void CellDecoder::endField()
     } else if (!crcGood) {
         sector.readStatus = sector_status::dataError;
     }
+    found(std::move(sector));
+}
+
+void CellDecoder::found(Sector sector)
+{
     pass_.sectors.push_back(std::move(sector));
+    ++found_;
 }
 
 void CellDecoder::flushPendingId()
@@ -189,7 +195,7 @@ void CellDecoder::flushPendingId()
     pending_ = false;
     Sector sector = pendingId_;
     sector.readStatus = sector_status::noDataMark;
-    pass_.sectors.push_back(std::move(sector));
+    found(std::move(sector));
 }
 
 TrackPass CellDecoder::finish()
@@ -199,7 +205,7 @@ TrackPass CellDecoder::finish()
         Sector sector = pendingId_;
         pending_ = false;
         sector.readStatus = sector_status::dataError;
-        pass_.sectors.push_back(std::move(sector));
+        found(std::move(sector));
         pass_.doubtful = true;
     }
     if (state_ == State::field) pass_.doubtful = true;

@@ -62,6 +62,13 @@ public:
             return;
         }
         unsigned left = empty + 1;
+        // Most runs of a field end within the byte they start in.
+        if (state_ != State::hunting && cellCount_ + left < 16) {
+            shift_ = static_cast<uint16_t>((shift_ << left) | 1);
+            cellsSinceId_ += left;
+            cellCount_ += left;
+            return;
+        }
         while (left > 0) {
             // The count since an ID matters only while one waits, and
             // starts again with the next.
@@ -116,7 +123,7 @@ public:
     TrackPass finish();
 
     // The sectors the pass has given so far.
-    size_t sectorsFound() const { return pass_.sectors.size(); }
+    size_t sectorsFound() const { return found_; }
 
 private:
     enum class State { hunting, afterSync, field };
@@ -130,6 +137,7 @@ private:
     void takeByte();
     void startField(uint8_t mark);
     void endField();
+    void found(Sector sector);
     void flushPendingId();
     void checkClock();
 
@@ -146,6 +154,7 @@ private:
     Sector pendingId_;
     size_t cellsSinceId_ = 0;
     TrackPass pass_;
+    size_t found_ = 0;  // the pass's sectors, counted where a reader asks after each transition
 };
 
 // Adds a pass to what earlier revolutions gave: a sector seen for the first
