@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "coco_disk_builder.h"
-#include "pc/images/formats/scp_writer.h"
 #include "support/run_binary.h"
 
 namespace {
@@ -357,14 +356,15 @@ TEST_F(BatchSafety, intoSwappedForALinkMidRunMovesNothing)
 // that image alone, and the batch goes on.
 TEST_F(BatchSafety, anImageTooBigForMemoryIsAnErrorOfItsOwn)
 {
-    // A whole capture of 80 tracks on two sides is some 30 MB of flux: more
-    // than a run may map under the limit below, which leaves room for disks
-    // of sectors.
-    const pc::DiskSides sides{mkdisk::CocoDiskBuilder(80).sectors(), mkdisk::CocoDiskBuilder(80).sectors()};
+    // An image read whole of some 30 MB is more than a run may map under the
+    // limit below, which leaves room for disks of sectors. (A flux capture
+    // is read a track at a time, so this is an IMD whose comment never ends.)
+    Bytes big(30'000'000, ' ');
+    std::copy_n("IMD ", 4, big.begin());
     fs::create_directories(dir_ / "images");
-    mkdisk::writeFile((dir_ / "images" / "big.scp").string(), pc::writeScp(sides));
+    mkdisk::writeFile((dir_ / "images" / "big.imd").string(), big);
     const std::vector<std::string> paths = writeImages(2);
-    writeList({paths[0], "images/big.scp", paths[1]});
+    writeList({paths[0], "images/big.imd", paths[1]});
     RunSetup setup;
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer takes more address space than any limit left to the run";
@@ -377,11 +377,11 @@ TEST_F(BatchSafety, anImageTooBigForMemoryIsAnErrorOfItsOwn)
     EXPECT_TRUE(results[1].starts_with("3\t0\t0\tunreadable\t")) << results[1];
     EXPECT_TRUE(results[2].starts_with("0\t2\t0\tok\t")) << "the next image runs";
     const Bytes log = readHostFile(into() / "images" / "big.log");
-    EXPECT_NE(std::string(log.begin(), log.end()).find("big.scp: cannot read image: Cannot allocate memory"),
+    EXPECT_NE(std::string(log.begin(), log.end()).find("big.imd: cannot read image: Cannot allocate memory"),
               std::string::npos);
-    const BinaryRun single = runTrovalix({"--drive-a=images/big.scp", "-q", "A:"}, dir_.path(), setup);
+    const BinaryRun single = runTrovalix({"--drive-a=images/big.imd", "-q", "A:"}, dir_.path(), setup);
     EXPECT_EQ(single.status, 3) << single.err;
-    EXPECT_EQ(single.err, "trovalix: images/big.scp: cannot read image: Cannot allocate memory\n");
+    EXPECT_EQ(single.err, "trovalix: images/big.imd: cannot read image: Cannot allocate memory\n");
 }
 
 // An image lying in --into under the name its log would take is never

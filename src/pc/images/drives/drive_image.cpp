@@ -33,6 +33,7 @@ constexpr int driveGranules = 68;
 struct OpenImage {
     const std::string& path;
     int fd;
+    const struct stat& status;
     uint64_t size;
 };
 
@@ -74,10 +75,10 @@ std::optional<FloppyDisk> hdbVolume(const OpenImage& image, const HdbLayout& lay
     return disk;
 }
 
-std::optional<FloppyDisk> floppyImageVolume(int fd, const std::string& path, int volume, std::string& note,
-                                            std::string& error)
+std::optional<FloppyDisk> floppyImageVolume(int fd, const struct stat& status, const std::string& path, int volume,
+                                            std::string& note, std::string& error)
 {
-    std::optional<LoadedImage> loaded = loadImageFile(fd, path, error);
+    std::optional<LoadedImage> loaded = loadImageFile(fd, status, path, error);
     if (!loaded) return std::nullopt;
     note = loaded->note;
     std::string problem;
@@ -108,10 +109,10 @@ std::optional<FloppyDisk> doubleSidedVolume(const OpenImage& image, int volume, 
 // of two sides, and a track over.
 constexpr size_t largestShapedDump = (256 * 2 + 1) * rsdosSectorsPerTrack * rsdosSectorBytes;
 
-std::optional<FloppyDisk> shapedVolume(int fd, const std::string& path, const DriveChoice& choice, std::string& note,
-                                       std::string& error)
+std::optional<FloppyDisk> shapedVolume(int fd, const struct stat& status, const std::string& path,
+                                       const DriveChoice& choice, std::string& note, std::string& error)
 {
-    const ImageFileBytes file(fd, path, largestShapedDump, error);
+    const ImageFileBytes file(fd, status, path, largestShapedDump, error);
     if (!file.read()) return std::nullopt;
     const std::span<const uint8_t> bytes = file.bytes();
     const ImageFormat* format = detectImageFormat(bytes, path);
@@ -142,7 +143,7 @@ std::optional<FloppyDisk> twoVolumeImage(const OpenImage& image, const HdbLayout
     if (asDrives > asSides) return hdbVolume(image, layout, volume, error);
     if (asSides > asDrives) return doubleSidedVolume(image, volume, error);
     const bool hardDisk = hardDiskExtension(image.path);
-    if (asDrives == 0 && !hardDisk) return floppyImageVolume(image.fd, image.path, volume, note, error);
+    if (asDrives == 0 && !hardDisk) return floppyImageVolume(image.fd, image.status, image.path, volume, note, error);
     note = image.path + ": " + std::to_string(image.size) + " bytes, two HDB-DOS drives or 35 tracks on two sides; " +
         (asDrives == 0 ? "track 17 holds a directory in neither" : "track 17 holds directories in both") +
         ", so read by the extension as " + (hardDisk ? "two HDB-DOS drives" : "one disk on two sides");
@@ -172,7 +173,7 @@ std::optional<FloppyDisk> loadByContent(const OpenImage& image, int volume, std:
           directoryAt(image, hdbTrack17(*drives, static_cast<uint64_t>(volume)))))) {
         return hdbVolume(image, *drives, volume, error);
     }
-    return floppyImageVolume(image.fd, image.path, volume, note, error);
+    return floppyImageVolume(image.fd, image.status, image.path, volume, note, error);
 }
 
 }  // namespace
@@ -195,7 +196,7 @@ std::optional<FloppyDisk> loadDriveImage(const std::string& given, const DriveCh
             error = path + ": a geometry and an HDB-DOS offset cannot both be given";
             return std::nullopt;
         }
-        return shapedVolume(file.get(), path, choice, note, error);
+        return shapedVolume(file.get(), status, path, choice, note, error);
     }
     if (!S_ISREG(status.st_mode)) {
         if (choice.hdbOffsetSectors) {
@@ -206,9 +207,9 @@ std::optional<FloppyDisk> loadDriveImage(const std::string& given, const DriveCh
             error = path + ": an OS-9 partition is read by position, which a pipe or device cannot give";
             return std::nullopt;
         }
-        return floppyImageVolume(file.get(), path, choice.volume, note, error);
+        return floppyImageVolume(file.get(), status, path, choice.volume, note, error);
     }
-    const OpenImage image{path, file.get(), static_cast<uint64_t>(status.st_size)};
+    const OpenImage image{path, file.get(), status, static_cast<uint64_t>(status.st_size)};
     if (choice.os9Partition) {
         std::string problem;
         std::optional<FloppyDisk> disk = readOs9Partition(image.fd, image.size, problem);

@@ -8,8 +8,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "pc/host/files/unique_fd.h"
-
 namespace pc {
 
 namespace {
@@ -32,28 +30,9 @@ std::shared_ptr<uint8_t[]> bufferOf(size_t bytes, bool sized)
 
 }  // namespace
 
-ImageFileBytes::ImageFileBytes(const std::string& path, size_t largest, std::string& error)
+ImageFileBytes::ImageFileBytes(int fd, const struct stat& status, const std::string& path, size_t largest,
+                               std::string& error)
 {
-    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) {
-        error = path + ": cannot open image: " + std::strerror(errno);
-        return;
-    }
-    readFrom(file.get(), path, largest, error);
-}
-
-ImageFileBytes::ImageFileBytes(int fd, const std::string& name, size_t largest, std::string& error)
-{
-    readFrom(fd, name, largest, error);
-}
-
-void ImageFileBytes::readFrom(int fd, const std::string& path, size_t largest, std::string& error)
-{
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) {
-        error = path + ": cannot open image: " + std::strerror(errno);
-        return;
-    }
     const bool sized = S_ISREG(status.st_mode);
     if (sized && static_cast<uintmax_t>(status.st_size) > largest) {
         error = path + ": too large for a floppy image";

@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -17,17 +19,15 @@ namespace pc {
 // bytes is one.
 class ImageFileBytes {
 public:
-    ImageFileBytes(const std::string& path, size_t largest, std::string& error);
-    // From `fd`, open on the image called `name`, read from where it stands.
-    ImageFileBytes(int fd, const std::string& name, size_t largest, std::string& error);
+    // From `fd`, open on the image called `name` with `status` as fstat gave
+    // it, read from where it stands.
+    ImageFileBytes(int fd, const struct stat& status, const std::string& name, size_t largest, std::string& error);
 
     bool read() const { return read_; }
     std::span<const uint8_t> bytes() const { return {buffer_.get(), size_}; }
     ImageBytes image() const { return {bytes(), buffer_}; }
 
 private:
-    void readFrom(int fd, const std::string& name, size_t largest, std::string& error);
-
     std::shared_ptr<uint8_t[]> buffer_;
     size_t size_ = 0;
     bool read_ = false;

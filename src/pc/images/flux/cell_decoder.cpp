@@ -1,5 +1,7 @@
 #include "cell_decoder.h"
 
+#include <array>
+#include <bit>
 #include <unordered_map>
 
 #include "pc/images/model/crc.h"
@@ -9,7 +11,6 @@ namespace pc {
 
 namespace {
 
-constexpr uint16_t mfmSyncCells = 0x4489;
 // A stray transition breaks the clock rule once or twice and may leave the
 // data whole; cells out of step break it at about one bit in eight.
 constexpr unsigned strayTransitions = 4;
@@ -28,12 +29,26 @@ constexpr uint16_t fmIdMarkCells = fmCells(markClock, idMark);
 constexpr uint16_t fmDataMarkCells = fmCells(markClock, dataMark);
 constexpr uint16_t fmDeletedMarkCells = fmCells(markClock, deletedDataMark);
 
+// The data cells of each 8 cells: the 4 bits in the odd places.
+constexpr std::array<uint8_t, 256> dataNibbles = [] {
+    std::array<uint8_t, 256> table{};
+    for (unsigned cells = 0; cells < table.size(); ++cells) {
+        for (int pair = 3; pair >= 0; --pair)
+            table[cells] = static_cast<uint8_t>((table[cells] << 1) | ((cells >> (2 * pair)) & 1));
+    }
+    return table;
+}();
+
 uint8_t dataBits(uint16_t cells)
 {
-    uint8_t byte = 0;
-    for (int pair = 7; pair >= 0; --pair) byte = static_cast<uint8_t>((byte << 1) | ((cells >> (2 * pair)) & 1));
-    return byte;
+    return static_cast<uint8_t>(dataNibbles[cells >> 8] << 4 | dataNibbles[cells & 0xFF]);
 }
+
+constexpr std::array<uint8_t, 256> setBits = [] {
+    std::array<uint8_t, 256> table{};
+    for (unsigned byte = 0; byte < table.size(); ++byte) table[byte] = static_cast<uint8_t>(std::popcount(byte));
+    return table;
+}();
 
 uint16_t fieldCrc(const std::vector<uint8_t>& field, size_t count, bool mfm)
 {
@@ -57,7 +72,7 @@ unsigned CellDecoder::firstMark(uint64_t cells, unsigned count) const
     const bool mfm = encoding_ == CellEncoding::mfm;
     for (unsigned cell = 1; cell <= count; ++cell) {
         const auto window = static_cast<uint16_t>(cells >> (count - cell));
-        const bool mark = mfm ? window == mfmSyncCells
+        const bool mark = mfm ? window == mfmSync
                               : window == fmIdMarkCells || window == fmDataMarkCells || window == fmDeletedMarkCells;
         if (mark) return cell;
     }
@@ -67,7 +82,7 @@ unsigned CellDecoder::firstMark(uint64_t cells, unsigned count) const
 void CellDecoder::hunt()
 {
     if (encoding_ == CellEncoding::mfm) {
-        if (shift_ == mfmSyncCells) {
+        if (shift_ == mfmSync) {
             state_ = State::afterSync;
             cellCount_ = 0;
         }
@@ -83,7 +98,7 @@ void CellDecoder::hunt()
 void CellDecoder::takeByte()
 {
     if (state_ == State::afterSync) {
-        if (shift_ == mfmSyncCells) return;  // the next of the sync bytes
+        if (shift_ == mfmSync) return;  // the next of the sync bytes
         const uint8_t mark = dataBits(shift_);
         if (mark == idMark || mark == dataMark || mark == deletedDataMark) {
             startField(mark);
@@ -101,14 +116,13 @@ void CellDecoder::takeByte()
 // FM: every clock cell of a field is set.
 void CellDecoder::checkClock()
 {
-    bool previous = lastDataBit_;
-    for (int bit = 7; bit >= 0; --bit) {
-        const bool clock = (shift_ >> (2 * bit + 1)) & 1;
-        const bool data = (shift_ >> (2 * bit)) & 1;
-        if (clock != (encoding_ == CellEncoding::fm || !(previous || data))) ++clockBreaks_;
-        previous = data;
-    }
-    lastDataBit_ = previous;
+    const unsigned data = dataBits(shift_);
+    const unsigned clock = dataBits(static_cast<uint16_t>(shift_ >> 1));
+    // Each data cell's predecessor: the one before it, the first's the last of the byte before.
+    const unsigned previous = data >> 1 | (lastDataBit_ ? 0x80U : 0U);
+    const unsigned expected = encoding_ == CellEncoding::fm ? 0xFFU : ~(previous | data) & 0xFFU;
+    clockBreaks_ += setBits[clock ^ expected];
+    lastDataBit_ = (data & 1) != 0;
 }
 
 void CellDecoder::startField(uint8_t mark)
@@ -166,7 +180,13 @@ void CellDecoder::endField()
     } else if (!crcGood) {
         sector.readStatus = sector_status::dataError;
     }
+    found(std::move(sector));
+}
+
+void CellDecoder::found(Sector sector)
+{
     pass_.sectors.push_back(std::move(sector));
+    ++found_;
 }
 
 void CellDecoder::flushPendingId()
@@ -175,7 +195,7 @@ void CellDecoder::flushPendingId()
     pending_ = false;
     Sector sector = pendingId_;
     sector.readStatus = sector_status::noDataMark;
-    pass_.sectors.push_back(std::move(sector));
+    found(std::move(sector));
 }
 
 TrackPass CellDecoder::finish()
@@ -185,7 +205,7 @@ TrackPass CellDecoder::finish()
         Sector sector = pendingId_;
         pending_ = false;
         sector.readStatus = sector_status::dataError;
-        pass_.sectors.push_back(std::move(sector));
+        found(std::move(sector));
         pass_.doubtful = true;
     }
     if (state_ == State::field) pass_.doubtful = true;

@@ -62,18 +62,27 @@ public:
             return;
         }
         unsigned left = empty + 1;
+        // Most runs of a field end within the byte they start in.
+        if (state_ != State::hunting && cellCount_ + left < 16) {
+            shift_ = static_cast<uint16_t>((shift_ << left) | 1);
+            cellsSinceId_ += left;
+            cellCount_ += left;
+            return;
+        }
         while (left > 0) {
+            // The count since an ID matters only while one waits, and
+            // starts again with the next.
             if (state_ == State::hunting) {
-                if (pending_) cellsSinceId_ += left;
+                cellsSinceId_ += left;
                 shift_ = static_cast<uint16_t>(left >= 16 ? 1 : (shift_ << left) | 1);
-                hunt();
+                if (shift_ == mfmSync) hunt();
                 return;
             }
             const unsigned take = std::min(left, 16 - cellCount_);
             left -= take;
             const unsigned set = left == 0 ? 1 : 0;
             shift_ = static_cast<uint16_t>(take >= 16 ? set : (shift_ << take) | set);
-            if (pending_) cellsSinceId_ += take;
+            cellsSinceId_ += take;
             cellCount_ += take;
             if (cellCount_ == 16) {
                 cellCount_ = 0;
@@ -114,10 +123,11 @@ public:
     TrackPass finish();
 
     // The sectors the pass has given so far.
-    size_t sectorsFound() const { return pass_.sectors.size(); }
+    size_t sectorsFound() const { return found_; }
 
 private:
     enum class State { hunting, afterSync, field };
+    static constexpr uint16_t mfmSync = 0x4489;  // the cells of A1h with a clock cell missing
 
     static uint64_t lowBits(unsigned count) { return (uint64_t{1} << count) - 1; }
     // After which of the last `count` cells of `cells` the shift register
@@ -127,6 +137,7 @@ private:
     void takeByte();
     void startField(uint8_t mark);
     void endField();
+    void found(Sector sector);
     void flushPendingId();
     void checkClock();
 
@@ -143,6 +154,7 @@ private:
     Sector pendingId_;
     size_t cellsSinceId_ = 0;
     TrackPass pass_;
+    size_t found_ = 0;  // the pass's sectors, counted where a reader asks after each transition
 };
 
 // Adds a pass to what earlier revolutions gave: a sector seen for the first

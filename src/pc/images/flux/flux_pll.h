@@ -27,8 +27,9 @@ struct PllSettings {
 class FluxPll {
 public:
     explicit FluxPll(double cellNs, const PllSettings& settings = {})
-        : settings_(settings), nominal_(cellNs), shortestPeriod_(cellNs * (1 - settings.range)),
-          longestPeriod_(cellNs * (1 + settings.range)), period_(cellNs), inversePeriod_(1 / cellNs)
+        : settings_(settings), phaseKept_(1 - settings.phaseGain), nominal_(cellNs),
+          shortestPeriod_(cellNs * (1 - settings.range)), longestPeriod_(cellNs * (1 + settings.range)),
+          period_(cellNs), inversePeriod_(1 / cellNs)
     {
     }
 
@@ -38,19 +39,24 @@ public:
     // a second guess at a transition the clock was least sure of.
     void transition(double intervalNs, CellDecoder& decoder, bool otherWay = false)
     {
+        give(step(intervalNs, otherWay), decoder);
+    }
+
+    // `transition` in two halves, for a reader that runs several clocks
+    // side by side and hands each its cells after: the cells from the
+    // previous transition to this one, the clock moved on, or 0 past a few
+    // dozen empty cells (the track holds no data there, and the clock
+    // starts again at the next transition).
+    long step(double intervalNs, bool otherWay = false)
+    {
         const double sincePhase = intervalNs + residual_;
         const double exact = sincePhase * inversePeriod_;
-        // Rounded to the nearest cell, at least one: lround is slow, and
-        // this and the clamp below compile to no branch.
-        long cells = std::max(1L, static_cast<long>(exact + 0.5));
-        doubt_ = std::abs(exact - static_cast<double>(cells));
+        long cells = nearest(exact);
+        exact_ = exact;
         if (otherWay) cells = exact > static_cast<double>(cells) || cells == 1 ? cells + 1 : cells - 1;
-        // Past a few dozen empty cells the track holds no data; the clock
-        // starts again at the next transition.
         if (cells > longestRun) {
-            for (long i = 0; i < longestRun; i += 32) decoder.pushCells(0, 32);
             residual_ = 0;
-            return;
+            return 0;
         }
         const double error = sincePhase - static_cast<double>(cells) * period_;
         period_ += settings_.frequencyGain * error * reciprocals[static_cast<size_t>(cells)];
@@ -59,14 +65,23 @@ public:
         // The period moves by a small fraction a step: one Newton step keeps
         // its inverse exact, and a transition costs no division.
         inversePeriod_ *= 2 - period_ * inversePeriod_;
-        residual_ = error * (1 - settings_.phaseGain);
-        // Last: the clock's state stays in registers, out of the decoder's way.
+        residual_ = error * phaseKept_;
+        return cells;
+    }
+
+    // What `step` gave, to the decoder.
+    static void give(long cells, CellDecoder& decoder)
+    {
+        if (cells == 0) {
+            for (long i = 0; i < longestRun; i += 32) decoder.pushCells(0, 32);
+            return;
+        }
         decoder.pushRun(static_cast<unsigned>(cells - 1));
     }
 
     // How far the last transition fell from the middle of its cell, in
     // cells: near 0.5 it could as well have been in the next.
-    double doubt() const { return doubt_; }
+    double doubt() const { return std::abs(exact_ - static_cast<double>(nearest(exact_))); }
 
     double period() const { return period_; }
 
@@ -77,6 +92,9 @@ private:
         for (size_t i = 1; i < table.size(); ++i) table[i] = 1.0 / static_cast<double>(i);
         return table;
     }();
+    // Rounded to the nearest cell, at least one: lround is slow, and this
+    // and the clamp in `step` compile to no branch.
+    static long nearest(double cells) { return std::max(1L, static_cast<long>(cells + 0.5)); }
     void relock(double error)
     {
         offBeat_ = std::abs(error) * inversePeriod_ > 1.0 / 3 ? offBeat_ + 1 : 0;
@@ -87,13 +105,14 @@ private:
     }
 
     PllSettings settings_;
+    double phaseKept_;  // the share of a phase error left for later
     double nominal_;
     double shortestPeriod_;  // the clock's range about the nominal cell
     double longestPeriod_;
     double period_;
     double inversePeriod_;
     double residual_ = 0;
-    double doubt_ = 0;
+    double exact_ = 0;  // the last transition's place, in cells
     unsigned offBeat_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "cell_decoder.h"
 #include "flux_pll.h"
@@ -38,6 +39,9 @@ constexpr size_t sightedReach = 8;
 // Transitions before a sector's ID field for the clock to lock on the gap.
 constexpr size_t lockLead = 160;
 constexpr size_t nowhere = std::numeric_limits<size_t>::max();
+// Clocks run side by side: enough to keep a processor's floating-point
+// units busy while each waits on its own previous step.
+constexpr size_t clocksSideBySide = 4;
 
 uint32_t keyOf(const Sector& s)
 {
@@ -95,8 +99,9 @@ StreamRead readStream(const std::vector<double>& row, double cellNs, CellEncodin
     return read;
 }
 
-// A whole revolution, one flux value a step. The sightings are kept in flux
-// values (not intervals) of the revolution.
+// A whole revolution, one flux value a step, or a block of transitions at
+// a time. The sightings are kept in flux values (not intervals) of the
+// revolution.
 class RevolutionReading {
 public:
     RevolutionReading(const FluxRevolution& r, CellEncoding encoding, const PllSettings& clock)
@@ -117,7 +122,44 @@ public:
         }
         pll_.transition((carried_ + ticks) * revolution_.tickNs, decoder_);
         carried_ = 0;
-        for (; seen_ < decoder_.sectorsFound(); ++seen_) read_.sightings.push_back({0, 0, v});
+        noteSightings(v);
+    }
+
+    // The intervals of up to `most` transitions from where the reading
+    // stands, each with the flux value it ends at: how many.
+    size_t intervalsAhead(double* intervals, uint32_t* at, size_t most)
+    {
+        // Locals, which the stores below cannot be taken to change. The sum
+        // of whole ticks is exact, as the one of step() is.
+        const uint8_t* flux = revolution_.flux.data();
+        const double tickNs = revolution_.tickNs;
+        size_t v = next_;
+        double carried = carried_;
+        size_t count = 0;
+        for (; count < most && v < values_; ++v) {
+            const unsigned ticks = unsigned{flux[2 * v]} << 8 | flux[2 * v + 1];
+            if (ticks == 0) {
+                carried += 65536;
+                continue;
+            }
+            intervals[count] = (carried + ticks) * tickNs;
+            at[count++] = static_cast<uint32_t>(v);
+            carried = 0;
+        }
+        next_ = v;
+        carried_ = carried;
+        return count;
+    }
+
+    FluxPll& pll() { return pll_; }
+
+    // The cells the clock gave for those transitions, to the decoder.
+    void give(const long* cells, const uint32_t* at, size_t count)
+    {
+        for (size_t i = 0; i < count; ++i) {
+            FluxPll::give(cells[i], decoder_);
+            noteSightings(at[i]);
+        }
     }
 
     StreamRead finish()
@@ -132,6 +174,11 @@ public:
     }
 
 private:
+    void noteSightings(size_t v)
+    {
+        for (; seen_ < decoder_.sectorsFound(); ++seen_) read_.sightings.push_back({0, 0, v});
+    }
+
     const FluxRevolution& revolution_;
     CellDecoder decoder_;
     FluxPll pll_;
@@ -151,19 +198,51 @@ StreamRead readRevolution(const FluxRevolution& r, CellEncoding encoding, const 
 
 // The first reading of the first revolution of each track, the tracks side
 // by side: each clock's arithmetic waits on its own previous step, so the
-// processor works on the others meanwhile.
-std::vector<StreamRead> firstRevolutionsSideBySide(const std::vector<std::vector<FluxRevolution>>& tracks)
+// processor works on the others meanwhile. The clocks go a block of
+// transitions at a time, away from the decoders' branches.
+std::vector<StreamRead> firstRevolutionsSideBySide(const std::vector<FluxRevolutions*>& tracks)
 {
+    constexpr size_t block = 256;
     std::vector<RevolutionReading> readings;
     readings.reserve(tracks.size());
-    for (const std::vector<FluxRevolution>& revolutions : tracks)
-        readings.emplace_back(revolutions[0], CellEncoding::mfm, PllSettings{});
-    for (bool going = true; going;) {
-        going = false;
-        for (RevolutionReading& reading : readings) {
-            if (reading.done()) continue;
-            reading.step();
-            going = true;
+    for (FluxRevolutions* revolutions : tracks)
+        readings.emplace_back(revolutions->revolution(0), CellEncoding::mfm, PllSettings{});
+    for (size_t first = 0; first < readings.size(); first += clocksSideBySide) {
+        const size_t lanes = std::min(clocksSideBySide, readings.size() - first);
+        std::array<std::array<double, block>, clocksSideBySide> intervals{};
+        std::array<std::array<uint32_t, block>, clocksSideBySide> at{};
+        std::array<std::array<long, block>, clocksSideBySide> cells{};
+        for (bool going = true; going;) {
+            std::array<size_t, clocksSideBySide> counts{};
+            for (size_t lane = 0; lane < lanes; ++lane) {
+                RevolutionReading& reading = readings[first + lane];
+                counts[lane] = reading.intervalsAhead(intervals[lane].data(), at[lane].data(), block);
+            }
+            const size_t shortest = *std::min_element(counts.begin(), counts.end());
+            const size_t longest = *std::max_element(counts.begin(), counts.end());
+            // Copies, which stay in registers; a lane past the last track
+            // takes no step.
+            const auto pllOf = [&](size_t lane) { return readings[first + std::min(lane, lanes - 1)].pll(); };
+            std::array<FluxPll, clocksSideBySide> plls = [&]<size_t... lane>(std::index_sequence<lane...>)
+            {
+                return std::array<FluxPll, clocksSideBySide>{pllOf(lane)...};
+            }
+            (std::make_index_sequence<clocksSideBySide>());
+            going = longest > 0;
+            size_t k = 0;
+            for (; k < shortest; ++k) {
+                for (size_t lane = 0; lane < clocksSideBySide; ++lane)
+                    cells[lane][k] = plls[lane].step(intervals[lane][k]);
+            }
+            for (; k < longest; ++k) {
+                for (size_t lane = 0; lane < lanes; ++lane) {
+                    if (k < counts[lane]) cells[lane][k] = plls[lane].step(intervals[lane][k]);
+                }
+            }
+            for (size_t lane = 0; lane < lanes; ++lane) {
+                readings[first + lane].pll() = plls[lane];
+                readings[first + lane].give(cells[lane].data(), at[lane].data(), counts[lane]);
+            }
         }
     }
     std::vector<StreamRead> reads;
@@ -218,7 +297,7 @@ std::vector<double> overlay(const std::vector<std::vector<double>>& rows)
 class TrackReader {
 public:
     // `first`: the first reading of the first revolution, when already read.
-    TrackReader(const std::vector<FluxRevolution>& revolutions, std::optional<StreamRead> first = std::nullopt)
+    TrackReader(FluxRevolutions& revolutions, std::optional<StreamRead> first = std::nullopt)
         : revolutions_(revolutions), first_(std::move(first))
     {
     }
@@ -237,10 +316,11 @@ private:
     // Gives true when a sector still wants a good copy.
     bool firstReading()
     {
-        for (size_t r = 0; r < revolutions_.size(); ++r) {
-            StreamRead read = r == 0 && first_ ? std::move(*first_) : readRevolution(revolutions_[r], encoding_, {});
+        for (size_t r = 0; r < revolutions_.count(); ++r) {
+            StreamRead read =
+                r == 0 && first_ ? std::move(*first_) : readRevolution(revolutions_.revolution(r), encoding_, {});
             if (r == 0 && read.pass.sectors.empty() && !read.pass.doubtful) {
-                StreamRead fm = readRevolution(revolutions_[r], CellEncoding::fm, {});
+                StreamRead fm = readRevolution(revolutions_.revolution(r), CellEncoding::fm, {});
                 if (!fm.pass.sectors.empty() || fm.pass.doubtful) {
                     encoding_ = CellEncoding::fm;
                     read = std::move(fm);
@@ -261,8 +341,8 @@ private:
     {
         for (const PllSettings& clock : otherClocks) {
             bool sure = false;
-            for (size_t r = 0; r < revolutions_.size(); ++r) {
-                StreamRead read = readRevolution(revolutions_[r], encoding_, clock);
+            for (size_t r = 0; r < revolutions_.count(); ++r) {
+                StreamRead read = readRevolution(revolutions_.revolution(r), encoding_, clock);
                 sure = sure || !read.pass.doubtful;
                 for (Sector& s : read.pass.sectors) {
                     if (s.readStatus == sector_status::good && !confirmed(s, r))
@@ -318,7 +398,7 @@ private:
             if (keyOf(s) == keyOf(sector) && s.readStatus == sector_status::good && confirmed(s, source)) {
                 sector = s;
                 // A copy of revolutions laid over each other is of none of them.
-                sector.revolution = source < revolutions_.size() ? static_cast<int>(source) : -1;
+                sector.revolution = source < revolutions_.count() ? static_cast<int>(source) : -1;
                 return true;
             }
         }
@@ -342,18 +422,18 @@ private:
         if (base == nowhere) return;
         const size_t back = reach(sector);
         const size_t from = end > back ? end - back : 0;
-        const std::vector<double> row = intervals(revolutions_[base], from, end + 8);
-        const double cell = cellNs(revolutions_[base]);
+        const std::vector<double> row = intervals(revolutions_.revolution(base), from, end + 8);
+        const double cell = cellNs(revolutions_.revolution(base));
 
         std::vector<std::vector<double>> rows{row};
         std::vector<size_t> sources{base};
-        for (size_t r = 0; r < revolutions_.size() && rows.size() <= overlaidRevolutions; ++r) {
+        for (size_t r = 0; r < revolutions_.count() && rows.size() <= overlaidRevolutions; ++r) {
             if (r == base) continue;
             const size_t seen = r < sightings_.size() ? sightingOf(r, key) : nowhere;
             const size_t centre = seen != nowhere ? seen : end;
             const size_t spread = seen != nowhere ? sightedReach : alignmentReach;
             const size_t start = centre > back + spread ? centre - back - spread : 0;
-            const std::vector<double> other = intervals(revolutions_[r], start, centre + 8 + spread);
+            const std::vector<double> other = intervals(revolutions_.revolution(r), start, centre + 8 + spread);
             const size_t d = bestOffset(row, other, centre > back ? centre - back - start : 0);
             if (d == nowhere) continue;
             rows.emplace_back(other.begin() + static_cast<long>(d), other.begin() + static_cast<long>(d + row.size()));
@@ -361,7 +441,7 @@ private:
         }
         if (rows.size() > 1) {
             const std::vector<double> laid = overlay(rows);
-            const size_t laidSource = revolutions_.size();
+            const size_t laidSource = revolutions_.count();
             if (take(readStream(laid, cell, encoding_, {}), sector, laidSource)) return;
             for (const PllSettings& clock : otherClocks) {
                 if (take(readStream(laid, cell, encoding_, clock), sector, laidSource)) return;
@@ -388,7 +468,7 @@ private:
         return false;
     }
 
-    const std::vector<FluxRevolution>& revolutions_;
+    FluxRevolutions& revolutions_;
     std::optional<StreamRead> first_;
     CellEncoding encoding_ = CellEncoding::mfm;
     Track track_;
@@ -400,9 +480,24 @@ private:
     std::unordered_map<uint32_t, std::vector<Candidate>> candidates_;
 };
 
+// Revolutions already in memory.
+class HeldRevolutions : public FluxRevolutions {
+public:
+    explicit HeldRevolutions(const std::vector<FluxRevolution>& revolutions) : revolutions_(revolutions) {}
+    size_t count() const override { return revolutions_.size(); }
+    const FluxRevolution& revolution(size_t r) override { return revolutions_[r]; }
+
+private:
+    const std::vector<FluxRevolution>& revolutions_;
+};
+
 }  // namespace
 
-Track decodeFluxTrack(const std::vector<FluxRevolution>& revolutions) { return TrackReader(revolutions).read(); }
+Track decodeFluxTrack(const std::vector<FluxRevolution>& revolutions)
+{
+    HeldRevolutions held(revolutions);
+    return TrackReader(held).read();
+}
 
 std::string decodeCocoFluxTrack(Track& track, const std::vector<FluxRevolution>& revolutions)
 {
@@ -411,12 +506,12 @@ std::string decodeCocoFluxTrack(Track& track, const std::vector<FluxRevolution>&
 }
 
 std::vector<std::string> decodeCocoFluxTracks(const std::vector<Track*>& into,
-                                              const std::vector<std::vector<FluxRevolution>>& revolutions)
+                                              const std::vector<FluxRevolutions*>& revolutions)
 {
     std::vector<StreamRead> firsts = firstRevolutionsSideBySide(revolutions);
     std::vector<std::string> problems;
     for (size_t t = 0; t < into.size(); ++t) {
-        *into[t] = TrackReader(revolutions[t], std::move(firsts[t])).read();
+        *into[t] = TrackReader(*revolutions[t], std::move(firsts[t])).read();
         problems.push_back(overfullTrack(sectorBytes(*into[t]), cocoKbits));
     }
     return problems;

@@ -18,6 +18,16 @@ struct FluxRevolution {
     bool cutShort = false;  // the flux ends well before the index came back
 };
 
+// The revolutions of one track, each at hand when asked for: a capture read
+// from a file need hold only the ones a track's reading still wants.
+class FluxRevolutions {
+public:
+    virtual ~FluxRevolutions() = default;
+    virtual size_t count() const = 0;
+    // Valid until the next call.
+    virtual const FluxRevolution& revolution(size_t r) = 0;
+};
+
 // No drive writes flux closer than every half microsecond: a revolution of
 // 250 ms (a drive at 240 rpm, the slowest a capture is taken for) holds
 // fewer transitions than this.
@@ -39,6 +49,6 @@ std::string decodeCocoFluxTrack(Track& track, const std::vector<FluxRevolution>&
 // revolution: what is wrong with each, in the same order. They are read
 // side by side, which a processor does faster than one after another.
 std::vector<std::string> decodeCocoFluxTracks(const std::vector<Track*>& into,
-                                              const std::vector<std::vector<FluxRevolution>>& revolutions);
+                                              const std::vector<FluxRevolutions*>& revolutions);
 
 }  // namespace pc

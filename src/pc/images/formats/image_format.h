@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "image_source.h"
 #include "pc/images/model/image_bytes.h"
 #include "pc/images/model/loaded_image.h"
 
@@ -31,5 +32,11 @@ const ImageFormat* detectImageFormat(std::span<const uint8_t> image, std::string
 
 // Loads the bytes of an image file called `name`, as loadImageFile does.
 std::optional<LoadedImage> loadImage(const ImageBytes& image, const std::string& name, std::string& error);
+
+// Whether an image whose first bytes are `start` loads from an ImageSource,
+// read where its loader asks instead of whole: an SCP capture.
+bool loadsOnDemand(std::span<const uint8_t> start);
+// Loads such an image, as loadImage does.
+std::optional<LoadedImage> loadImage(ImageSource& source, const std::string& name, std::string& error);
 
 }  // namespace pc

@@ -64,6 +64,17 @@ bool claimsExtension(const ImageFormat& format, const std::string& extension)
     return false;
 }
 
+std::optional<LoadedImage> named(std::optional<LoadedImage> loaded, std::string_view format, const std::string& name,
+                                 const std::string& problem, std::string& error)
+{
+    if (!loaded) {
+        error = name + ": malformed " + std::string(format) + " image: " + problem;
+    } else if (!loaded->note.empty()) {
+        loaded->note = name + ": " + loaded->note;
+    }
+    return loaded;
+}
+
 }  // namespace
 
 std::span<const ImageFormat> imageFormats() { return formats; }
@@ -99,12 +110,22 @@ std::optional<LoadedImage> loadImage(const ImageBytes& image, const std::string&
     }
     std::string problem;
     std::optional<LoadedImage> loaded = format->load(image, problem);
-    if (!loaded) {
-        error = name + ": malformed " + std::string(format->name) + " image: " + problem;
-    } else if (!loaded->note.empty()) {
-        loaded->note = name + ": " + loaded->note;
+    return named(std::move(loaded), format->name, name, problem, error);
+}
+
+// No other format's signature starts so, and a size alone is a weaker sign
+// than a signature: such an image is always taken as SCP.
+bool loadsOnDemand(std::span<const uint8_t> start) { return probeScp(start) != 0; }
+
+std::optional<LoadedImage> loadImage(ImageSource& source, const std::string& name, std::string& error)
+{
+    std::string problem;
+    std::optional<LoadedImage> loaded = loadScp(source, problem);
+    if (!source.failure().empty()) {
+        error = name + ": " + source.failure();
+        return std::nullopt;
     }
-    return loaded;
+    return named(std::move(loaded), "scp", name, problem, error);
 }
 
 }  // namespace pc

@@ -1,5 +1,7 @@
 #include "scp_image.h"
 
+#include <array>
+#include <memory>
 #include <vector>
 
 #include "pc/images/flux/flux_track.h"
@@ -79,24 +81,88 @@ std::string headerProblem(const ScpHeader& h)
 // short: the sectors it does not reach are not known to be missing.
 constexpr double wholeRevolution = 0.95;
 
-FluxRevolution revolutionOf(std::span<const uint8_t> flux, double lengthNs, double tickNs)
-{
-    FluxRevolution r{flux, tickNs, mfmCellNs, false};
-    if (lengthNs >= shortestRevolutionNs && lengthNs <= longestRevolutionNs) r.cellNs *= lengthNs / revolutionNs;
-    double fluxNs = 0;
-    double carried = 0;
-    for (size_t at = 0; at + 1 < flux.size(); at += 2) {
-        const uint16_t ticks = bigEndian16(flux, at);
-        if (ticks == 0) {
-            carried += 65536;
-            continue;
-        }
-        fluxNs += (carried + ticks) * tickNs;
-        carried = 0;
+// Where a revolution's flux lies in the file.
+struct RevolutionPlace {
+    uint64_t offset;
+    size_t count;
+    double lengthNs;
+};
+
+// The revolutions of one track, each read from the image when first asked
+// for; past a megabyte held, the others are let go first.
+class ScpRevolutions : public FluxRevolutions {
+public:
+    ScpRevolutions(ImageSource& image, double tickNs, std::vector<RevolutionPlace> places)
+        : image_(image), tickNs_(tickNs), places_(std::move(places)), held_(places_.size())
+    {
     }
-    r.cutShort = fluxNs < wholeRevolution * lengthNs;
-    return r;
-}
+
+    size_t count() const override { return places_.size(); }
+
+    const FluxRevolution& revolution(size_t r) override
+    {
+        Held& held = held_[r];
+        if (!held.read) readRevolution(r);
+        return held.revolution;
+    }
+
+private:
+    static constexpr size_t heldFluxBytes = 1 << 20;
+
+    struct Held {
+        bool read = false;
+        std::vector<uint8_t> bytes;
+        FluxRevolution revolution;
+    };
+
+    void readRevolution(size_t r)
+    {
+        const RevolutionPlace& place = places_[r];
+        const size_t bytes = 2 * place.count;
+        if (heldBytes_ + bytes > heldFluxBytes) {
+            for (Held& other : held_) other = Held{};
+            heldBytes_ = 0;
+        }
+        Held& held = held_[r];
+        held.read = true;
+        std::span<const uint8_t> flux = image_.view(place.offset, bytes);
+        if (flux.size() != bytes) {
+            held.bytes.resize(bytes);
+            heldBytes_ += bytes;
+            // A revolution that cannot be read reads as no flux; the loader
+            // then gives the source's failure.
+            if (!image_.read(place.offset, held.bytes)) held.bytes.clear();
+            flux = held.bytes;
+        }
+        held.revolution = revolutionOf(flux, place.lengthNs);
+    }
+
+    FluxRevolution revolutionOf(std::span<const uint8_t> flux, double lengthNs) const
+    {
+        FluxRevolution r{flux, tickNs_, mfmCellNs, false};
+        if (lengthNs >= shortestRevolutionNs && lengthNs <= longestRevolutionNs) r.cellNs *= lengthNs / revolutionNs;
+        // Whole ticks, a 0 adding 65,536 when a value follows it: the sum
+        // stays well within a double's exact integers, and the loop has no
+        // branch.
+        uint64_t ticks = 0;
+        uint64_t zeros = 0;
+        for (size_t at = 0; at + 1 < flux.size(); at += 2) {
+            const unsigned value = unsigned{flux[at]} << 8 | flux[at + 1];
+            ticks += value;
+            zeros += value == 0 ? 1 : 0;
+        }
+        for (size_t at = flux.size(); at >= 2 && flux[at - 2] == 0 && flux[at - 1] == 0; at -= 2) --zeros;
+        ticks += 65536 * zeros;
+        r.cutShort = static_cast<double>(ticks) * tickNs_ < wholeRevolution * lengthNs;
+        return r;
+    }
+
+    ImageSource& image_;
+    double tickNs_;
+    std::vector<RevolutionPlace> places_;
+    std::vector<Held> held_;
+    size_t heldBytes_ = 0;
+};
 
 struct TrackPlace {
     int cylinder;
@@ -115,7 +181,7 @@ TrackPlace placeOf(size_t entry, const ScpHeader& h, bool consecutive)
 // Tracks waiting to be decoded side by side, in the order the file gives them.
 class TrackBatch {
 public:
-    void add(size_t entry, Track& into, std::vector<FluxRevolution> revolutions)
+    void add(size_t entry, Track& into, std::unique_ptr<ScpRevolutions> revolutions)
     {
         entries_.push_back(entry);
         into_.push_back(&into);
@@ -127,7 +193,9 @@ public:
     // Empty, or what is wrong with the first track that is wrong.
     std::string decode()
     {
-        const std::vector<std::string> problems = decodeCocoFluxTracks(into_, revolutions_);
+        std::vector<FluxRevolutions*> revolutions;
+        for (const std::unique_ptr<ScpRevolutions>& r : revolutions_) revolutions.push_back(r.get());
+        const std::vector<std::string> problems = decodeCocoFluxTracks(into_, revolutions);
         std::string problem;
         for (size_t t = 0; t < problems.size() && problem.empty(); ++t) {
             if (!problems[t].empty()) problem = "track " + std::to_string(entries_[t]) + ": " + problems[t];
@@ -143,7 +211,7 @@ private:
     static constexpr size_t sideBySide = 4;
     std::vector<size_t> entries_;
     std::vector<Track*> into_;
-    std::vector<std::vector<FluxRevolution>> revolutions_;
+    std::vector<std::unique_ptr<ScpRevolutions>> revolutions_;
 };
 
 }  // namespace
@@ -153,19 +221,22 @@ int probeScp(std::span<const uint8_t> image)
     return image.size() >= 3 && image[0] == 'S' && image[1] == 'C' && image[2] == 'P' ? 2 : 0;
 }
 
-std::optional<LoadedImage> loadScp(std::span<const uint8_t> image, std::string& error)
+std::optional<LoadedImage> loadScp(ImageSource& image, std::string& error)
 {
-    if (image.size() < trackTableEnd) {
+    const uint64_t size = image.size();
+    if (size < trackTableEnd) {
         error = "the header is cut short";
         return std::nullopt;
     }
-    const ScpHeader h = readHeader(image);
+    std::array<uint8_t, trackTableEnd> table{};
+    if (!image.read(0, table)) return std::nullopt;
+    const ScpHeader h = readHeader(table);
     error = headerProblem(h);
     if (!error.empty()) return std::nullopt;
 
     bool oddEntries = false;
     for (size_t e = h.firstTrack; e <= h.lastTrack; ++e) {
-        if (e % 2 == 1 && littleEndian32(image, headerBytes + 4 * e) != 0) oddEntries = true;
+        if (e % 2 == 1 && littleEndian32(table, headerBytes + 4 * e) != 0) oddEntries = true;
     }
     const bool consecutive = h.heads != bothHeads && oddEntries;
     const TrackPlace last = placeOf(h.lastTrack, h, consecutive);
@@ -174,7 +245,7 @@ std::optional<LoadedImage> loadScp(std::span<const uint8_t> image, std::string& 
 
     // Each flux value has its own two bytes: revolutions that share them
     // are not a capture.
-    size_t fluxBytes = 0;
+    uint64_t fluxBytes = 0;
     TrackBatch batch;
     // A fault found in a track's entries comes after what the tracks before
     // it give, as though each were decoded before the next is looked at.
@@ -183,23 +254,25 @@ std::optional<LoadedImage> loadScp(std::span<const uint8_t> image, std::string& 
         if (error.empty()) error = std::move(problem);
         return std::nullopt;
     };
+    const size_t revolutionTable = h.revolutions * revolutionBytes;
+    std::vector<uint8_t> trackHeader(trackHeaderBytes + revolutionTable);
     for (size_t e = h.firstTrack; e <= h.lastTrack; ++e) {
-        const size_t at = littleEndian32(image, headerBytes + 4 * e);
+        const uint64_t at = littleEndian32(table, headerBytes + 4 * e);
         if (at == 0) continue;
         const std::string where = "track " + std::to_string(e) + ": ";
-        const size_t revolutionTable = h.revolutions * revolutionBytes;
-        if (at < trackTableEnd || at > image.size() || image.size() - at < trackHeaderBytes + revolutionTable) {
+        if (at < trackTableEnd || at > size || size - at < trackHeader.size()) {
             return fail(where + "the track header (offset " + std::to_string(at) + ") runs past the end of the file");
         }
-        if (image[at] != 'T' || image[at + 1] != 'R' || image[at + 2] != 'K') {
+        if (!image.read(at, trackHeader)) return fail("");
+        if (trackHeader[0] != 'T' || trackHeader[1] != 'R' || trackHeader[2] != 'K') {
             return fail(where + "no \"TRK\" at offset " + std::to_string(at));
         }
-        std::vector<FluxRevolution> revolutions;
+        std::vector<RevolutionPlace> places;
         for (unsigned r = 0; r < h.revolutions; ++r) {
-            const size_t entry = at + trackHeaderBytes + r * revolutionBytes;
-            const size_t count = littleEndian32(image, entry + 4);
-            const size_t offset = littleEndian32(image, entry + 8);
-            if (offset > image.size() - at || (image.size() - at - offset) / 2 < count) {
+            const size_t entry = trackHeaderBytes + r * revolutionBytes;
+            const size_t count = littleEndian32(trackHeader, entry + 4);
+            const uint64_t offset = littleEndian32(trackHeader, entry + 8);
+            if (offset > size - at || (size - at - offset) / 2 < count) {
                 return fail(where + "revolution " + std::to_string(r) + " (" + std::to_string(count) +
                             " flux values at offset " + std::to_string(at + offset) +
                             ") runs past the end of the file");
@@ -209,24 +282,30 @@ std::optional<LoadedImage> loadScp(std::span<const uint8_t> image, std::string& 
                             " flux values, more than a turn of a disk holds");
             }
             fluxBytes += 2 * count;
-            if (fluxBytes > image.size()) {
+            if (fluxBytes > size) {
                 return fail(where + "revolution " + std::to_string(r) +
                             " holds flux values an earlier one already holds");
             }
-            revolutions.push_back(
-                revolutionOf(image.subspan(at + offset, 2 * count), littleEndian32(image, entry) * h.tickNs, h.tickNs));
+            places.push_back({at + offset, count, littleEndian32(trackHeader, entry) * h.tickNs});
         }
         const TrackPlace place = placeOf(e, h, consecutive);
         if (place.head >= heads) continue;  // a side the header leaves out
-        batch.add(e, disk.track(place.cylinder, place.head), std::move(revolutions));
+        batch.add(e, disk.track(place.cylinder, place.head),
+                  std::make_unique<ScpRevolutions>(image, h.tickNs, std::move(places)));
         if (batch.full()) {
             error = batch.decode();
             if (!error.empty()) return std::nullopt;
         }
     }
     error = batch.decode();
-    if (!error.empty()) return std::nullopt;
+    if (!error.empty() || !image.failure().empty()) return std::nullopt;
     return LoadedImage(std::move(disk));
+}
+
+std::optional<LoadedImage> loadScp(std::span<const uint8_t> image, std::string& error)
+{
+    ByteSource source(image);
+    return loadScp(source, error);
 }
 
 }  // namespace pc

@@ -7,8 +7,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
+#include "pc/images/drives/image_file.h"
 #include "pc/images/drives/image_file_bytes.h"
 #include "support/run_binary.h"
 
@@ -32,6 +34,20 @@ void writeFile(const fs::path& path, const Bytes& bytes)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Opened and looked at once, then read, as a drive does.
+std::optional<pc::ImageFileBytes> readImage(const fs::path& path, std::string& error)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0) {
+        if (fd >= 0) ::close(fd);
+        return std::nullopt;
+    }
+    std::optional<pc::ImageFileBytes> file(std::in_place, fd, status, path.string(), largest, error);
+    ::close(fd);
+    return file;
+}
+
 Bytes contents(const pc::ImageFileBytes& file) { return Bytes(file.bytes().begin(), file.bytes().end()); }
 
 TEST(ImageFileBytes, aPlainFileIsReadWholeUpToTheLimit)
@@ -41,9 +57,9 @@ TEST(ImageFileBytes, aPlainFileIsReadWholeUpToTheLimit)
         const fs::path path = dir / ("image" + std::to_string(size));
         writeFile(path, pattern(size));
         std::string error;
-        const pc::ImageFileBytes file(path.string(), largest, error);
-        ASSERT_TRUE(file.read()) << size << ": " << error;
-        EXPECT_EQ(contents(file), pattern(size)) << size;
+        const std::optional<pc::ImageFileBytes> file = readImage(path, error);
+        ASSERT_TRUE(file && file->read()) << size << ": " << error;
+        EXPECT_EQ(contents(*file), pattern(size)) << size;
     }
 }
 
@@ -65,14 +81,15 @@ TEST(ImageFileBytes, aPipeIsReadToItsEndAndHeldToTheLimitToo)
             if (fd >= 0) ::close(fd);
         });
         std::string error;
-        const pc::ImageFileBytes file(fifo.string(), largest, error);
+        const std::optional<pc::ImageFileBytes> file = readImage(fifo, error);
         writer.join();
         fs::remove(fifo);
+        ASSERT_TRUE(file);
         if (size <= largest) {
-            ASSERT_TRUE(file.read()) << error;
-            EXPECT_EQ(contents(file), pattern(size));
+            ASSERT_TRUE(file->read()) << error;
+            EXPECT_EQ(contents(*file), pattern(size));
         } else {
-            EXPECT_FALSE(file.read());
+            EXPECT_FALSE(file->read());
             EXPECT_EQ(error, fifo.string() + ": too large for a floppy image");
         }
     }
@@ -87,17 +104,20 @@ TEST(ImageFileBytes, errorsNameTheFileAndTheProblem)
         fs::path path;
         std::string message;
     } cases[] = {
-        {dir / "missing.dsk", ": cannot open image: No such file or directory"},
         {dir.path(), ": cannot read image: Is a directory"},
         {big, ": too large for a floppy image"},
     };
     for (const auto& c : cases) {
         std::string error;
-        const pc::ImageFileBytes file(c.path.string(), largest, error);
-        EXPECT_FALSE(file.read()) << c.path;
+        const std::optional<pc::ImageFileBytes> file = readImage(c.path, error);
+        ASSERT_TRUE(file) << c.path;
+        EXPECT_FALSE(file->read()) << c.path;
         EXPECT_EQ(error, c.path.string() + c.message);
-        EXPECT_TRUE(file.bytes().empty()) << c.path;
+        EXPECT_TRUE(file->bytes().empty()) << c.path;
     }
+    std::string error;
+    EXPECT_FALSE(pc::loadImageFile((dir / "missing.dsk").string(), error));
+    EXPECT_EQ(error, (dir / "missing.dsk").string() + ": cannot open image: No such file or directory");
 }
 
 }  // namespace
