@@ -151,9 +151,9 @@ EntryOutcome handleEntry(RunState& run, const uint8_t* entry)
     run.entrySeen = true;
     decodeDirEntry(entry, run.entry);
     platform::formatText(run.cocoName, sizeof run.cocoName, "%c:%s.%s", run.sourceSpec[0], run.entry.name,
-                  run.entry.extension);
+                         run.entry.extension);
     platform::formatText(run.candidateName, sizeof run.candidateName, "%c:%s.%s", run.destSpec[0], run.entry.name,
-                  run.entry.extension);
+                         run.entry.extension);
     if (breakSeen) return EntryOutcome::stop;
     if (specMatches(run.sourceSpec, run.candidateName) == 0) return EntryOutcome::next;
     run.somethingMatched = true;

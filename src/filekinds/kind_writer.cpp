@@ -15,7 +15,9 @@ void reportDamagedProgram(const char* cocoName, const ListingEnd& listed)
     const unsigned line = listed.lineNumber;
     char reason[96] = "";
     switch (listed.problem) {
-    case ListingProblem::noHeader: platform::formatText(reason, sizeof reason, "no program header, copied as stored"); break;
+    case ListingProblem::noHeader:
+        platform::formatText(reason, sizeof reason, "no program header, copied as stored");
+        break;
     case ListingProblem::cutShort:
         if (!listed.lineSeen)
             platform::formatText(reason, sizeof reason, "cut short before its first line");

@@ -14,8 +14,7 @@ namespace {
 constexpr size_t guardBytes = 8;
 constexpr char guard = '#';
 
-template <typename... Args>
-void expectAsCLibrary(const char* format, Args... args)
+template <typename... Args> void expectAsCLibrary(const char* format, Args... args)
 {
     const int full = std::snprintf(nullptr, 0, format, args...);
     for (size_t room : {size_t{0}, size_t{1}, size_t{2}, size_t{7}, static_cast<size_t>(full),
