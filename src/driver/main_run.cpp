@@ -1,7 +1,5 @@
 #include "main_run.h"
 
-#include <cstdio>
-
 #include "cocofs/dir_entry.h"
 #include "cocofs/disk_layout.h"
 #include "cocofs/entry_damage.h"
@@ -21,6 +19,7 @@
 #include "option_scanner.h"
 #include "platform/bios.h"
 #include "platform/runtime.h"
+#include "platform/text_format.h"
 #include "program_load.h"
 #include "screen/opening_notice.h"
 #include "screen/screen_state.h"
@@ -151,10 +150,10 @@ EntryOutcome handleEntry(RunState& run, const uint8_t* entry)
 
     run.entrySeen = true;
     decodeDirEntry(entry, run.entry);
-    std::snprintf(run.cocoName, sizeof run.cocoName, "%c:%s.%s", run.sourceSpec[0], run.entry.name,
-                  run.entry.extension);
-    std::snprintf(run.candidateName, sizeof run.candidateName, "%c:%s.%s", run.destSpec[0], run.entry.name,
-                  run.entry.extension);
+    platform::formatText(run.cocoName, sizeof run.cocoName, "%c:%s.%s", run.sourceSpec[0], run.entry.name,
+                         run.entry.extension);
+    platform::formatText(run.candidateName, sizeof run.candidateName, "%c:%s.%s", run.destSpec[0], run.entry.name,
+                         run.entry.extension);
     if (breakSeen) return EntryOutcome::stop;
     if (specMatches(run.sourceSpec, run.candidateName) == 0) return EntryOutcome::next;
     run.somethingMatched = true;

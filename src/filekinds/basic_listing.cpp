@@ -1,9 +1,9 @@
 #include "basic_listing.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "basic_tokens.h"
+#include "platform/text_format.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ ListingEnd listBasicProgram(std::span<const uint8_t> file, KindSink& sink)
         listed.inLine = true;
         listed.lineNumber = bigEndian(program, at + 2);
         char number[8];
-        std::snprintf(number, sizeof number, "%u ", unsigned{listed.lineNumber});
+        platform::formatText(number, sizeof number, "%u ", unsigned{listed.lineNumber});
         bool sinkFull = !putText(sink, number);
         if (!sinkFull) at = listLineText(program, at + 4, sink, sinkFull);
         if (sinkFull || !sink.endLine()) {

@@ -1,13 +1,12 @@
 #include "kind_writer.h"
 
-#include <cstdio>
-
 #include "ascii_text.h"
 #include "basic_listing.h"
 #include "common/break_flag.h"
 #include "kind_output.h"
 #include "platform/file_stream.h"
 #include "platform/runtime.h"
+#include "platform/text_format.h"
 
 namespace {
 
@@ -16,14 +15,16 @@ void reportDamagedProgram(const char* cocoName, const ListingEnd& listed)
     const unsigned line = listed.lineNumber;
     char reason[96] = "";
     switch (listed.problem) {
-    case ListingProblem::noHeader: std::snprintf(reason, sizeof reason, "no program header, copied as stored"); break;
+    case ListingProblem::noHeader:
+        platform::formatText(reason, sizeof reason, "no program header, copied as stored");
+        break;
     case ListingProblem::cutShort:
         if (!listed.lineSeen)
-            std::snprintf(reason, sizeof reason, "cut short before its first line");
+            platform::formatText(reason, sizeof reason, "cut short before its first line");
         else if (listed.inLine)
-            std::snprintf(reason, sizeof reason, "cut short in line %u, listed up to there", line);
+            platform::formatText(reason, sizeof reason, "cut short in line %u, listed up to there", line);
         else
-            std::snprintf(reason, sizeof reason, "cut short after line %u, listed up to there", line);
+            platform::formatText(reason, sizeof reason, "cut short after line %u, listed up to there", line);
         break;
     case ListingProblem::none:
     case ListingProblem::stopped: break;

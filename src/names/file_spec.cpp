@@ -1,12 +1,12 @@
 #include "file_spec.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "current_directory.h"
 #include "current_drive.h"
 #include "platform/runtime.h"
+#include "platform/text_format.h"
 #include "split_file_spec.h"
 #include "trimmed_length.h"
 
@@ -22,15 +22,15 @@ void useCurrentDirectory(char* directory)
 {
     char* current = currentDirectory();
     if (current == nullptr) {
-        std::snprintf(directory, specPartSize, "%c:\\", 'A' + currentDrive());
+        platform::formatText(directory, specPartSize, "%c:\\", 'A' + currentDrive());
         return;
     }
-    std::snprintf(directory, specPartSize, "%s", current);
+    platform::formatText(directory, specPartSize, "%s", current);
     std::free(current);
     const int length = trimmedLength(directory);
     if (length == 0 || directory[length - 1] != '\\') {
         const size_t end = std::strlen(directory);
-        std::snprintf(directory + end, specPartSize - end, "\\");
+        platform::formatText(directory + end, specPartSize - end, "\\");
     }
 }
 
@@ -68,7 +68,7 @@ int parseFileSpec(const char* argument, char* spec)
     const char* name = partOrAll(parts.name, maxNameLength);
     const char* extension = partOrAll(parts.extension, maxExtensionLength);
 
-    const int length = std::snprintf(spec, fileSpecSize, "%s%s.%s", parts.directory, name, extension);
+    const int length = platform::formatText(spec, fileSpecSize, "%s%s.%s", parts.directory, name, extension);
     if (length > maxSpecLength) return refuse(argument, spec);
     toUpperCase(spec);
     return trimmedLength(spec);

@@ -1,8 +1,7 @@
 #include "target_name.h"
 
-#include <cstdio>
-
 #include "platform/runtime.h"
+#include "platform/text_format.h"
 #include "split_file_spec.h"
 #include "trimmed_length.h"
 
@@ -87,8 +86,8 @@ int buildTargetName(const char* destination, const char* candidate, char* target
     trimSpecParts(found);
     char pattern[joinedSize];
     char source[joinedSize];
-    std::snprintf(pattern, sizeof pattern, "%s.%s", wanted.name, wanted.extension);
-    std::snprintf(source, sizeof source, "%s.%s", found.name, found.extension);
+    platform::formatText(pattern, sizeof pattern, "%s.%s", wanted.name, wanted.extension);
+    platform::formatText(source, sizeof source, "%s.%s", found.name, found.extension);
 
     TargetText built{target, 0, false};
     target[0] = '\0';

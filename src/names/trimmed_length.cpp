@@ -1,14 +1,16 @@
 #include "trimmed_length.h"
 
+#include <cstring>
+
 namespace {
 bool counts(unsigned char c) { return c >= 0x21 && c <= 0x7E; }
 }  // namespace
 
+// From the end back: a text is mostly characters that count, so the search
+// stops after a few.
 int16_t trimmedLength(const char* text)
 {
-    int16_t length = 0;
-    for (int16_t i = 0; text[i] != '\0'; ++i) {
-        if (counts(static_cast<unsigned char>(text[i]))) length = static_cast<int16_t>(i + 1);
-    }
+    auto length = static_cast<int16_t>(std::strlen(text));
+    while (length > 0 && !counts(static_cast<unsigned char>(text[length - 1]))) --length;
     return length;
 }

@@ -1,6 +1,8 @@
 #include "line_feed_expansion.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
@@ -52,23 +54,53 @@ constexpr GroupTables makeGroupTables()
 
 constexpr GroupTables groupTables = makeGroupTables();
 
-// Eight bytes at a time, while 16 places are left: one byte shuffle spreads
-// them over the 16.
+// One group of eight bytes, the low eight of `bytes`, with the line feeds
+// of `pattern`: one byte shuffle spreads them over 16 places.
+__attribute__((target("ssse3"))) inline uint8_t* storeGroup(uint8_t* at, __m128i bytes, unsigned pattern)
+{
+    const __m128i places = _mm_load_si128(reinterpret_cast<const __m128i*>(groupTables.places[pattern].data()));
+    const __m128i returns = _mm_load_si128(reinterpret_cast<const __m128i*>(groupTables.returns[pattern].data()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_or_si128(_mm_shuffle_epi8(bytes, places), returns));
+    return at + groupTables.lengths[pattern];
+}
+
+// Sixteen bytes a step, in rounds of as many steps as surely fit (a step
+// writes at most 32 places), so that a step tests no bounds; then groups of
+// eight while they fit, the last ones through a copy of their own when less
+// than 16 places are left.
 __attribute__((target("ssse3"))) size_t expandByGroups(std::span<const uint8_t> from, uint8_t*& to, const uint8_t* end)
 {
     const __m128i lineFeeds = _mm_set1_epi8(static_cast<char>(lineFeed));
+    const uint8_t* in = from.data();
+    const uint8_t* const inEnd = in + from.size();
     uint8_t* next = to;
-    size_t done = 0;
-    for (; from.size() - done >= 8 && end - next >= 16; done += 8) {
-        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from.data() + done));
+    for (;;) {
+        const size_t steps = std::min(static_cast<size_t>(inEnd - in) / 16, static_cast<size_t>(end - next) / 32);
+        if (steps == 0) break;
+        for (const uint8_t* const stop = in + steps * 16; in != stop; in += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+            const auto pattern = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeeds)));
+            next = storeGroup(next, bytes, pattern & 0xFF);
+            next = storeGroup(next, _mm_srli_si128(bytes, 8), pattern >> 8);
+        }
+    }
+    for (; inEnd - in >= 8; in += 8) {
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in));
         const auto pattern = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeeds))) & 0xFF;
-        const __m128i places = _mm_load_si128(reinterpret_cast<const __m128i*>(groupTables.places[pattern].data()));
-        const __m128i returns = _mm_load_si128(reinterpret_cast<const __m128i*>(groupTables.returns[pattern].data()));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(next), _mm_or_si128(_mm_shuffle_epi8(bytes, places), returns));
-        next += groupTables.lengths[pattern];
+        const auto room = static_cast<size_t>(end - next);
+        if (room >= 16) {
+            next = storeGroup(next, bytes, pattern);
+        } else if (groupTables.lengths[pattern] <= room) {
+            alignas(16) std::array<uint8_t, 16> group;
+            const size_t length = static_cast<size_t>(storeGroup(group.data(), bytes, pattern) - group.data());
+            std::memcpy(next, group.data(), length);
+            next += length;
+        } else {
+            break;
+        }
     }
     to = next;
-    return done;
+    return static_cast<size_t>(in - from.data());
 }
 
 // Asked once, when first needed: a compiler's own feature probe would run

@@ -1,12 +1,12 @@
 #include "window_text.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "cells.h"
 #include "cursor.h"
 #include "platform/bios.h"
 #include "platform/runtime.h"
+#include "platform/text_format.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ void centreText(const char* text, int16_t row, int16_t left, int16_t right)
 void frameWaitForEnter(int16_t row, int16_t left, int16_t right)
 {
     char prompt[promptSize];
-    std::snprintf(prompt, sizeof prompt, "%c Depress <ENTER> to continue %c", 181, 198);
+    platform::formatText(prompt, sizeof prompt, "%c Depress <ENTER> to continue %c", 181, 198);
     centreText(prompt, row, left, right);
     platform::print("\a");
     hideCursor();

@@ -74,8 +74,8 @@ TEST(LineFeedExpansion, copiesWhatSurelyFitsAndWritesNothingPastTheEnd)
 {
     constexpr uint8_t guard = 0xEE;
     for (const Input& input : inputs()) {
-        for (size_t room : {size_t{0}, size_t{1}, size_t{2}, size_t{3}, size_t{15}, size_t{16}, size_t{17}, size_t{40},
-                            size_t{512}, 2 * input.bytes.size()}) {
+        for (size_t room : {size_t{0}, size_t{1}, size_t{2}, size_t{3}, size_t{15}, size_t{16}, size_t{17}, size_t{31},
+                            size_t{32}, size_t{33}, size_t{40}, size_t{512}, 2 * input.bytes.size()}) {
             Bytes out(room + 32, guard);
             uint8_t* to = out.data();
             const size_t done = platform::expandLineFeeds(input.bytes, to, out.data() + room);

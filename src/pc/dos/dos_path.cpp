@@ -135,7 +135,11 @@ std::string hostForm(std::string_view dosName)
     std::string host;
     for (char c : dosName) {
         const auto code = static_cast<unsigned char>(c);
-        host += code < 0x80 ? std::string(1, c) : std::string(cp437Glyph(code));
+        if (code < 0x80) {
+            host += c;
+        } else {
+            host += cp437Glyph(code);
+        }
     }
     return host;
 }
@@ -203,9 +207,10 @@ uint16_t resolveFilePath(const DosDrives& drives, FolderListings& listings, std:
     file.drive = path.drive;
     if (uint16_t error = findFolder(drives, listings, path, file.folder, trouble)) return error;
     file.device = deviceOf(path.file);
-    const std::optional<std::string> existing = listings.match(*file.folder, hostForm(path.file));
+    std::string hostName = hostForm(path.file);
+    std::optional<std::string> existing = listings.match(*file.folder, hostName);
     file.exists = existing.has_value();
-    file.hostName = existing.value_or(hostForm(path.file));
+    file.hostName = existing ? std::move(*existing) : std::move(hostName);
     return 0;
 }
 
