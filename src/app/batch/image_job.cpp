@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <unordered_set>
 
 #include "app/hints/startup_hints.h"
 #include "app/run/program_entry.h"
@@ -51,6 +52,7 @@ struct OutputPlace {
     bool inInto = false;
     std::string leaf;
     std::string error;
+    const std::unordered_set<std::string>* seen = nullptr;  // see OutputFolders::Folder
 };
 
 OutputPlace placeOf(const BatchCommon& common, OutputFolders& folders, const std::string& name)
@@ -68,19 +70,22 @@ OutputPlace placeOf(const BatchCommon& common, OutputFolders& folders, const std
     place.parent = folder.fd;
     place.host = folder.host;
     place.error = folder.error;
+    place.seen = folder.seen;
     return place;
 }
 
 // Put in place whole at its commit, as a DOS file is; never over the
-// image, a link, a pipe or a device. A log in --into whose name was free
-// as the batch began is not looked for first.
+// image, a link, a pipe or a device. A log whose name was free when the
+// batch (in --into) or the worker (in a folder it did not make) first
+// looked is not looked for first: the images were there before.
 bool writeLog(const BatchCommon& common, const OutputPlace& place, const std::string& name, const ImageStamp& image,
               const std::string& text)
 {
     const std::string logName = place.leaf + ".log";
     const std::string shown = name + ".log";
-    const pc::NameSeen seen =
-        place.inInto && common.namesInInto.count(logName) == 0 ? pc::NameSeen::free : pc::NameSeen::unknown;
+    const bool seenFree = place.inInto ? common.namesInInto.count(logName) == 0
+                                       : place.seen != nullptr && place.seen->count(logName) == 0;
+    const pc::NameSeen seen = seenFree ? pc::NameSeen::free : pc::NameSeen::unknown;
     pc::ReplacedFile replaced;
     int error = 0;
     std::unique_ptr<pc::HostFileWriter> writer = place.host->createFile(logName, replaced, error, seen);

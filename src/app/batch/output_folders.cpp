@@ -49,6 +49,13 @@ const OutputFolders::Folder& OutputFolders::reach(const std::string& path)
     // A folder this worker made holds no name of its images' logs but the
     // ones it puts there: another image's output has a name of its own.
     folder_.host = pc::adoptRootFolder(::dup(fd_.get()), made);
+    if (!made) {
+        auto [names, fresh] = seen_.try_emplace(path);
+        if (fresh) {
+            for (std::string& name : folder_.host->list()) names->second.insert(std::move(name));
+        }
+        folder_.seen = &names->second;
+    }
     return folder_;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "pc/host/files/host_folder.h"
 #include "pc/host/files/unique_fd.h"
@@ -25,6 +27,10 @@ public:
         int fd = -1;                           // -1: it could not be reached, `error` says why
         std::shared_ptr<pc::HostFolder> host;  // for the logs in it
         std::string error;
+        // What a folder another worker (or run) made held when this worker
+        // first reached it: a log name not among them need not be looked
+        // for. Null for a folder this worker made, whose host knows.
+        const std::unordered_set<std::string>* seen = nullptr;
     };
     // `path` with no trailing slash, never empty.
     const Folder& reach(const std::string& path);
@@ -35,6 +41,7 @@ private:
     std::string path_;
     pc::UniqueFd fd_;
     Folder folder_;
+    std::map<std::string, std::unordered_set<std::string>> seen_;
 };
 
 }  // namespace app

@@ -52,9 +52,20 @@ VideoService::VideoService(Memory& memory, uint8_t mode) : memory_(memory), mode
     memory_.setByte(bdaCursorStart, mode_.cursorStart);
     memory_.setByte(bdaCursorEnd, mode_.cursorEnd);
     memory_.setByte(bdaActivePage, 0);
-    // The screen a program finds at start: blank, light grey on black.
-    const uint32_t textStart = platform::FarPtr{mode_.segment, 0}.linear();
-    const std::span<uint8_t> text = memory_.all().subspan(textStart, uint32_t{mode_.pageBytes} * mode_.pages);
+    blankUntouched(0);
+}
+
+// The screen a program finds: blank, light grey on black. A page is blanked
+// when the service first meets it, so that a run that shows nothing but
+// the first page fills no other.
+void VideoService::blankUntouched(uint8_t page) const
+{
+    if (page >= mode_.pages) return;
+    const unsigned bit = 1u << page;
+    if ((blanked_ & bit) != 0) return;
+    blanked_ |= bit;
+    const uint32_t start = platform::FarPtr{mode_.segment, static_cast<uint16_t>(page * mode_.pageBytes)}.linear();
+    const std::span<uint8_t> text = memory_.all().subspan(start, mode_.pageBytes);
     for (size_t at = 0; at + 1 < text.size(); at += 2) {
         text[at] = static_cast<uint8_t>(blankCell & 0xFF);
         text[at + 1] = static_cast<uint8_t>(blankCell >> 8);
@@ -96,6 +107,7 @@ TextPage VideoService::displayedPage() const
     page.rows = rows();
     page.cells.reserve(static_cast<size_t>(page.columns * page.rows));
     const uint8_t shown = activePage();
+    blankUntouched(shown);
     for (int row = 0; row < page.rows; ++row) {
         for (int column = 0; column < page.columns; ++column) {
             page.cells.push_back(memory_.word(cellAt(shown, column, row)));
@@ -111,6 +123,7 @@ TextPage VideoService::displayedPage() const
 void VideoService::selectPage(platform::Registers& regs)
 {
     if (regs.al() >= mode_.pages) return;
+    blankUntouched(regs.al());
     memory_.setByte(bdaActivePage, regs.al());
     memory_.setWord(bdaPageStart, static_cast<uint16_t>(regs.al() * mode_.pageBytes));
 }
@@ -138,6 +151,7 @@ void VideoService::readCursorPosition(platform::Registers& regs) const
 void VideoService::readCharacter(platform::Registers& regs) const
 {
     const uint8_t page = regs.bh();
+    blankUntouched(page);
     regs.ax = memory_.word(cellAt(page, memory_.byte(cursorSlot(page)), memory_.byte(cursorSlot(page) + 1)));
 }
 
@@ -145,6 +159,7 @@ void VideoService::readCharacter(platform::Registers& regs) const
 void VideoService::writeCharacter(platform::Registers& regs)
 {
     const uint8_t page = regs.bh();
+    blankUntouched(page);
     const int column = memory_.byte(cursorSlot(page));
     const int row = memory_.byte(cursorSlot(page) + 1);
     const uint16_t cell = static_cast<uint16_t>(regs.bl() << 8 | regs.al());
@@ -163,6 +178,7 @@ void VideoService::scrollDown(platform::Registers& regs)
     const int lines = regs.al() == 0 || regs.al() >= height ? height : regs.al();
     const uint16_t blank = static_cast<uint16_t>(regs.bh() << 8 | ' ');
     const uint8_t page = activePage();
+    blankUntouched(page);
     for (int row = bottom; row >= top; --row) {
         for (int column = left; column <= right; ++column) {
             const uint16_t cell = row - lines >= top ? memory_.word(cellAt(page, column, row - lines)) : blank;

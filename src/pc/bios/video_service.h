@@ -43,6 +43,7 @@ private:
     void writeCharacter(platform::Registers& regs);
     void scrollDown(platform::Registers& regs);
 
+    void blankUntouched(uint8_t page) const;
     uint8_t activePage() const;
     int rows() const;
     // Linear address of a cell of a page; the offset wraps within the segment.
@@ -51,6 +52,7 @@ private:
     Memory& memory_;
     const VideoMode& mode_;
     std::map<uint8_t, int> calls_;
+    mutable unsigned blanked_ = 0;  // a bit per page
 };
 
 }  // namespace pc

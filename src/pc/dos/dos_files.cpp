@@ -100,20 +100,20 @@ uint16_t DosFiles::openHostFile(const std::string& dosName, const HostFile& file
 {
     int error = 0;
     ReplacedFile replaced;
-    open.hostPath = file.hostPath();
+    open.host = file;
     open.writer =
         file.folder->createFile(file.hostName, replaced, error, file.exists ? NameSeen::unknown : NameSeen::free);
     if (!open.writer) {
         notes_.note("cannot create " + dosName + ": " + createTrouble(*file.folder, file.hostName, error));
         return dos_error::accessDenied;
     }
-    if (replaced.exists && !mayReplace(open.hostPath, replaced)) {
+    if (replaced.exists && !mayReplace(open.host.hostPath(), replaced)) {
         open.writer.reset();
         return dos_error::accessDenied;
     }
     // DOS empties the file it knows under the name: the one it never put
     // in place, else the host's.
-    if (auto unplaced = notPlaced_.find(open.hostPath); unplaced != notPlaced_.end()) {
+    if (auto unplaced = notPlaced_.find(open.host.placeKey()); unplaced != notPlaced_.end()) {
         giveBack(file.drive, unplaced->second);
         notPlaced_.erase(unplaced);
     } else if (replaced.exists) {
@@ -241,9 +241,9 @@ bool DosFiles::finish(OpenFile& file)
     }
     ++tally_.failed;
     file.writer.reset();
-    notPlaced_[file.hostPath] = file.taken;
+    notPlaced_[file.host.placeKey()] = file.taken;
     if (file.hostError == 0) return true;
-    notes_.note("cannot write " + file.hostPath + ": " + reasonOf(file.hostError) +
+    notes_.note("cannot write " + file.host.hostPath() + ": " + reasonOf(file.hostError) +
                 "; what had the name is left as it was");
     return false;
 }
@@ -266,7 +266,7 @@ uint16_t DosFiles::remove(platform::Registers& regs)
     if (!file.device.empty()) return dos_error::fail(regs, dos_error::accessDenied);
     if (!file.exists) return dos_error::fail(regs, dos_error::fileNotFound);
     // DOS deletes the file it made; the host never had it.
-    if (auto unplaced = notPlaced_.find(file.hostPath()); unplaced != notPlaced_.end()) {
+    if (auto unplaced = notPlaced_.find(file.placeKey()); unplaced != notPlaced_.end()) {
         giveBack(file.drive, unplaced->second);
         notPlaced_.erase(unplaced);
         listings_.removed(*file.folder, file.hostName);

@@ -88,7 +88,7 @@ private:
         Target target = Target::hostFile;
         std::unique_ptr<HostFileWriter> writer;
         int drive = 0;
-        std::string hostPath;
+        HostFile host;
         uint32_t taken = 0;
         // Blocks not yet passed to the host, and the host's refusal of an
         // earlier pass: a failed file takes nothing more.
@@ -118,7 +118,7 @@ private:
     bool neverReplace_ = false;
     std::vector<std::pair<FileIdentity, std::string>> neverWrittenOver_;
     std::vector<FileIdentity> written_;
-    // Files DOS has closed that were never put in place, by host path, with
+    // Files DOS has closed that were never put in place, by place key, with
     // the bytes DOS took for them.
     std::map<std::string, uint32_t> notPlaced_;
     std::function<void()> beforeHostWrite_;

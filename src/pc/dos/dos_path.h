@@ -22,6 +22,8 @@ struct HostFile {
 
     // Where the file lies on the host, whichever way DOS reached its folder.
     std::string hostPath() const { return folder->where() + "/" + hostName; }
+    // The same file told apart without asking the host its path.
+    std::string placeKey() const { return folder->key() + "/" + hostName; }
 };
 
 // Resolves a file path as INT 21h 3Ch and 41h take it: an optional drive,

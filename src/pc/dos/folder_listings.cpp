@@ -19,7 +19,7 @@ bool upperCaseEquals(std::string_view name, std::string_view wanted)
 
 std::vector<std::string>& FolderListings::listing(HostFolder& folder)
 {
-    auto [place, fresh] = listings_.try_emplace(folder.where());
+    auto [place, fresh] = listings_.try_emplace(folder.key());
     if (fresh) place->second = folder.list();
     return place->second;
 }

@@ -397,6 +397,31 @@ TEST_F(BatchSafety, anImageInIntoIsNeverItsOwnLog)
     EXPECT_NE(run.err.find("x.log: cannot write the log: it is the image itself"), std::string::npos) << run.err;
 }
 
+// So too in a folder below --into that the batch did not make, whichever
+// worker reaches it first, and the images beside it get their logs.
+TEST_F(BatchSafety, anImageInAFolderBelowIntoIsNeverItsOwnLog)
+{
+    for (const char* jobs : {"--jobs=1", "--jobs=3"}) {
+        fs::remove_all(into());
+        fs::create_directories(into() / "sub");
+        mkdisk::writeFile((into() / "sub" / "x.log").string(), disk(1).sectors());
+        std::string list;
+        for (int i = 0; i < 6; ++i) {
+            const std::string image = "sub/y" + std::to_string(i) + ".dsk";
+            mkdisk::writeFile((into() / image).string(), disk(2).sectors());
+            list += image + "\n" + (i == 2 ? "sub/x.log\n" : "");
+        }
+        mkdisk::writeFile((dir_ / "list").string(), text(list));
+        const BinaryRun run = runTrovalix({"--images=../list", "--into=.", jobs, "A:", "C:"}, into());
+        EXPECT_EQ(run.status, 2) << jobs << ": " << run.err;
+        EXPECT_EQ(readHostFile(into() / "sub" / "x.log"), disk(1).sectors()) << jobs;
+        EXPECT_NE(run.err.find("sub/x.log: cannot write the log: it is the image itself"), std::string::npos)
+            << jobs << ": " << run.err;
+        for (int i = 0; i < 6; ++i)
+            EXPECT_TRUE(fs::is_regular_file(into() / "sub" / ("y" + std::to_string(i) + ".log")));
+    }
+}
+
 // --- Control bytes -------------------------------------------------------
 
 TEST_F(BatchSafety, controlBytesInNamesAndPathsReachNoOutputRaw)

@@ -2,6 +2,8 @@
 // pages, cursors, cell reads and writes, the scroll that blanks a window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "pc/bios/video_service.h"
 #include "platform/bios.h"
 #include "support/test_machine.h"
@@ -115,6 +117,36 @@ TEST(VideoService, showsTheSelectedPageWithItsCursor)
     EXPECT_EQ(page.cell(5, 6), 0x0A70);
     EXPECT_EQ(page.cursorColumn, 5);
     EXPECT_EQ(page.cursorRow, 6);
+}
+
+// Every page reads blank however a program first reaches it: shown, read
+// at its cursor, or written a cell of.
+TEST(VideoService, everyPageIsBlankWhereverAProgramFirstMeetsIt)
+{
+    enum class Way { shown, read, written };
+    for (const Way way : {Way::shown, Way::read, Way::written}) {
+        TestMachine t(modeConfig(3));
+        for (uint8_t p = 1; p < 8; ++p) {
+            const auto page = static_cast<uint16_t>(p << 8);
+            switch (way) {
+            case Way::shown: video(0x05, 0, 0, 0, p); break;
+            case Way::read: EXPECT_EQ(video(0x08, page).ax, 0x0720) << int{p}; break;
+            case Way::written:
+                setCursor(p, 0, 0);
+                writeCells(p, 'w', 0x1E, 1);
+                setCursor(p, 79, 24);
+                EXPECT_EQ(video(0x08, page).ax, 0x0720) << int{p};
+                EXPECT_EQ(wordAt(0xB800, static_cast<uint16_t>(p * 4096)), 0x1E77) << "the cell written stays";
+                break;
+            }
+            const uint16_t last = static_cast<uint16_t>(p * 4096 + 4094);
+            EXPECT_EQ(wordAt(0xB800, last), 0x0720) << "page " << int{p} << ", way " << static_cast<int>(way);
+        }
+        if (way == Way::shown) {
+            const pc::TextPage shown = t.machine().video().displayedPage();
+            EXPECT_TRUE(std::all_of(shown.cells.begin(), shown.cells.end(), [](uint16_t c) { return c == 0x0720; }));
+        }
+    }
 }
 
 TEST(VideoService, monochromeHasOnlyOnePage)

@@ -4,8 +4,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -115,6 +115,30 @@ TEST_F(DosFiles, whatIsNoPlainFileIsNeverOpened)
     }
     EXPECT_EQ(content("TARGET"), "target");
     EXPECT_TRUE(fs::is_symlink(dir_ / "LINK"));
+}
+
+// A folder reached by its name and through a link is one folder to DOS:
+// what DOS put there one way it knows the other way, as it knows a file it
+// writes a second time.
+TEST_F(DosFiles, aFolderReachedTwoWaysIsKnownAsOne)
+{
+    fs::create_directory(dir_ / "SUB");
+    fs::create_directory_symlink("SUB", dir_ / "WAY");
+    TestMachine t(config());
+    close(create("C:\\SUB\\FIRST").ax);
+    const Result h = create("C:\\WAY\\SECOND");
+    ASSERT_FALSE(h.carry);
+    write(h.ax, "one");
+    close(h.ax);
+    const Result again = create("C:\\SUB\\SECOND");
+    ASSERT_FALSE(again.carry);
+    write(again.ax, "two");
+    close(again.ax);
+    EXPECT_EQ(content("SUB/SECOND"), "two");
+    const std::vector<std::string>& notes = t.console().notes;
+    EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](const std::string& note) {
+        return note.find("is written a second time") != std::string::npos;
+    })) << "DOS saw the file the link led to";
 }
 
 // DOS knows the folder from before these came, so the host is not asked

@@ -84,6 +84,9 @@ public:
     // Where the folder is, as the host names it: one folder reached by two
     // ways has one name.
     virtual std::string where() const = 0;
+    // One key for the folder however it was reached, to tell folders apart
+    // by: its name where nothing cheaper tells.
+    virtual std::string key() const { return where(); }
 };
 
 // How a folder below the root is reached: in one step by the kernel where

@@ -68,12 +68,14 @@ struct FolderState {
         if (ownNames) ownNames->insert(name);
     }
 
-    // Asked once per folder: a close is where a networked or user-space
-    // file system may first report a failed write.
-    bool closeMayFail()
+    // A close is where a networked or user-space file system may first
+    // report a failed write. Asked once per file system, told by the
+    // `device` of a file made here: a batch's image folders share one.
+    bool closeMayFail(dev_t device)
     {
-        if (!closeMayFail_) closeMayFail_ = closeReportsErrors(fd.get());
-        return *closeMayFail_;
+        thread_local std::optional<std::pair<dev_t, bool>> known;
+        if (!known || known->first != device) known.emplace(device, closeReportsErrors(fd.get()));
+        return known->second;
     }
 
 private:
@@ -91,8 +93,6 @@ private:
         default: return true;
         }
     }
-
-    std::optional<bool> closeMayFail_;
 };
 
 // Made by the kernel without a name where it can: a kernel or file system
@@ -158,7 +158,7 @@ public:
         struct stat file {};
         if (::fstat(fd_.get(), &file) != 0) return errno;
         placed = identityOf(file);
-        const int error = temporary_.empty() ? placeUnnamed(replace) : placeNamed(replace);
+        const int error = temporary_.empty() ? placeUnnamed(replace, file.st_dev) : placeNamed(replace);
         if (error == 0) folder_->placed(name_);
         return error;
     }
@@ -184,9 +184,9 @@ private:
         return error;
     }
 
-    int placeUnnamed(bool replace)
+    int placeUnnamed(bool replace, dev_t device)
     {
-        if (folder_->closeMayFail()) {
+        if (folder_->closeMayFail(device)) {
             const int copy = ::dup(fd_.get());
             if (copy < 0) return errno;
             if (::close(copy) != 0 && errno != EINTR) return errno;
@@ -354,8 +354,20 @@ public:
     // The name the host gives the folder, when the caller already has it.
     void knownAs(const std::string& path) { where_ = path; }
 
-    // Asked at every DOS create, and the same for the folder's life: the
-    // host is asked once.
+    // The folder's identity, asked of the host once: cheaper than its path,
+    // which only a message needs.
+    std::string key() const override
+    {
+        if (key_.empty()) {
+            struct stat folder {};
+            if (::fstat(fd(), &folder) != 0) return where();
+            key_ = std::to_string(folder.st_dev) + ":" + std::to_string(folder.st_ino);
+        }
+        return key_;
+    }
+
+    // Asked for messages, and the same for the folder's life: the host is
+    // asked once.
     std::string where() const override
     {
         if (where_.empty()) where_ = descriptorPath(fd());
@@ -417,6 +429,7 @@ private:
     std::shared_ptr<FolderState> state_;
     FolderWalk walk_;
     mutable std::string where_;
+    mutable std::string key_;
     bool staleRemoved_ = false;
     std::optional<std::vector<std::string>> listedTemporaries_;
 };

@@ -152,8 +152,9 @@ std::optional<FloppyDisk> twoVolumeImage(const OpenImage& image, const HdbLayout
 
 std::optional<FloppyDisk> loadByContent(const OpenImage& image, int volume, std::string& note, std::string& error)
 {
-    // Only an image larger than a drive holds an OS-9 partition before drives.
-    if (image.size > hdbDriveBytes) {
+    // Only an image of whole sectors larger than a drive holds an OS-9
+    // partition before drives.
+    if (image.size > hdbDriveBytes && image.size % hdbSectorBytes == 0) {
         std::array<uint8_t, hdbSectorBytes> first{};
         std::string problem;
         if (!readImageAt(image.fd, 0, first, problem)) {

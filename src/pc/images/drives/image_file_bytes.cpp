@@ -20,12 +20,32 @@ constexpr int populate = 0;
 
 // Memory for `bytes` bytes, unmapped when the last sector viewing it goes;
 // null when the process may not have that much.
-std::shared_ptr<uint8_t[]> bufferOf(size_t bytes, bool sized)
+std::shared_ptr<uint8_t[]> mappedBuffer(size_t bytes, bool sized)
 {
     void* block =
         ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | (sized ? populate : 0), -1, 0);
     if (block == MAP_FAILED) return nullptr;
     return {static_cast<uint8_t*>(block), [bytes](uint8_t* mapped) { ::munmap(mapped, bytes); }};
+}
+
+// A floppy image's buffer is kept for the next image once no disk views it:
+// a batch then maps and faults in no memory per image. A capture, larger,
+// is given back.
+constexpr size_t keptBufferBytes = 2 * 1024 * 1024;
+
+struct KeptBuffer {
+    std::shared_ptr<uint8_t[]> buffer;
+    size_t bytes = 0;
+};
+
+std::shared_ptr<uint8_t[]> bufferOf(size_t bytes, bool sized)
+{
+    if (!sized || bytes > keptBufferBytes) return mappedBuffer(bytes, sized);
+    thread_local KeptBuffer kept;
+    if (kept.buffer && kept.buffer.use_count() == 1 && kept.bytes >= bytes) return kept.buffer;
+    std::shared_ptr<uint8_t[]> fresh = mappedBuffer(bytes, sized);
+    if (fresh) kept = {fresh, bytes};
+    return fresh;
 }
 
 }  // namespace
@@ -48,7 +68,8 @@ ImageFileBytes::ImageFileBytes(int fd, const struct stat& status, const std::str
     }
     bool failed = false;
     while (size_ < limit) {
-        const ssize_t got = ::read(fd, buffer_.get() + size_, limit - size_);
+        const size_t wanted = limit - size_;
+        const ssize_t got = ::read(fd, buffer_.get() + size_, wanted);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             error = path + ": cannot read image: " + std::strerror(errno);
@@ -57,6 +78,8 @@ ImageFileBytes::ImageFileBytes(int fd, const struct stat& status, const std::str
         }
         if (got == 0) break;
         size_ += static_cast<size_t>(got);
+        // A plain file read short just at its size has ended there.
+        if (sized && size_ == limit - 1 && static_cast<size_t>(got) < wanted) break;
     }
     if (!failed && size_ == limit) {
         error = path + (size_ > largest ? ": too large for a floppy image" : ": changed while being read");

@@ -14,9 +14,10 @@ namespace pc {
 // The bytes of an image file, read whole into memory of the file's size
 // whose pages the kernel maps all at once when the size is known: a page
 // fault costs more than copying the page's bytes. The disk loaded from them
-// shares the memory, its sectors viewing it instead of copying. Holds nothing
-// after an error, which `error` then names; a file of more than `largest`
-// bytes is one.
+// shares the memory, its sectors viewing it instead of copying; a floppy
+// image's memory is read into again for the next image once no disk views
+// it. Holds nothing after an error, which `error` then names; a file of
+// more than `largest` bytes is one.
 class ImageFileBytes {
 public:
     // From `fd`, open on the image called `name` with `status` as fstat gave

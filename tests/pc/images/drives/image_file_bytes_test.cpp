@@ -95,6 +95,39 @@ TEST(ImageFileBytes, aPipeIsReadToItsEndAndHeldToTheLimitToo)
     }
 }
 
+// A buffer is read into again for a later image only once nothing views it:
+// the disks loaded before keep their bytes, whatever the sizes that follow.
+TEST(ImageFileBytes, bytesStillViewedAreNeverReadOver)
+{
+    testing_support::TempDir dir;
+    const struct {
+        size_t size;
+        bool keep;     // the bytes stay viewed, as a loaded disk's do
+        bool release;  // every view kept so far goes first
+    } loads[] = {
+        {3000, true, false}, {2000, true, false},   {2000, false, true},
+        {1000, true, false}, {largest, true, true}, {500, false, false},
+    };
+    std::vector<std::pair<pc::ImageBytes, Bytes>> views;
+    uint8_t seed = 1;
+    for (const auto& load : loads) {
+        if (load.release) views.clear();
+        Bytes bytes = pattern(load.size);
+        for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(byte + seed);
+        const fs::path path = dir / ("image" + std::to_string(seed++));
+        writeFile(path, bytes);
+        std::string error;
+        std::optional<pc::ImageFileBytes> file = readImage(path, error);
+        ASSERT_TRUE(file && file->read()) << error;
+        EXPECT_EQ(contents(*file), bytes) << load.size;
+        if (load.keep) views.emplace_back(file->image(), bytes);
+        file.reset();
+        for (const auto& [view, expected] : views) {
+            EXPECT_EQ(Bytes(view.bytes().begin(), view.bytes().end()), expected) << "after " << load.size;
+        }
+    }
+}
+
 TEST(ImageFileBytes, errorsNameTheFileAndTheProblem)
 {
     testing_support::TempDir dir;
