@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <thread>
 
 #include "pc/images/drives/image_file.h"
@@ -35,16 +34,13 @@ void writeFile(const fs::path& path, const Bytes& bytes)
 }
 
 // Opened and looked at once, then read, as a drive does.
-std::optional<pc::ImageFileBytes> readImage(const fs::path& path, std::string& error)
+pc::ImageFileBytes readImage(const fs::path& path, std::string& error)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat status {};
-    if (fd < 0 || ::fstat(fd, &status) != 0) {
-        if (fd >= 0) ::close(fd);
-        return std::nullopt;
-    }
-    std::optional<pc::ImageFileBytes> file(std::in_place, fd, status, path.string(), largest, error);
-    ::close(fd);
+    if (fd >= 0) ::fstat(fd, &status);
+    pc::ImageFileBytes file(fd, status, path.string(), largest, error);
+    if (fd >= 0) ::close(fd);
     return file;
 }
 
@@ -57,9 +53,9 @@ TEST(ImageFileBytes, aPlainFileIsReadWholeUpToTheLimit)
         const fs::path path = dir / ("image" + std::to_string(size));
         writeFile(path, pattern(size));
         std::string error;
-        const std::optional<pc::ImageFileBytes> file = readImage(path, error);
-        ASSERT_TRUE(file && file->read()) << size << ": " << error;
-        EXPECT_EQ(contents(*file), pattern(size)) << size;
+        const pc::ImageFileBytes file = readImage(path, error);
+        ASSERT_TRUE(file.read()) << size << ": " << error;
+        EXPECT_EQ(contents(file), pattern(size)) << size;
     }
 }
 
@@ -81,15 +77,14 @@ TEST(ImageFileBytes, aPipeIsReadToItsEndAndHeldToTheLimitToo)
             if (fd >= 0) ::close(fd);
         });
         std::string error;
-        const std::optional<pc::ImageFileBytes> file = readImage(fifo, error);
+        const pc::ImageFileBytes file = readImage(fifo, error);
         writer.join();
         fs::remove(fifo);
-        ASSERT_TRUE(file);
         if (size <= largest) {
-            ASSERT_TRUE(file->read()) << error;
-            EXPECT_EQ(contents(*file), pattern(size));
+            ASSERT_TRUE(file.read()) << error;
+            EXPECT_EQ(contents(file), pattern(size));
         } else {
-            EXPECT_FALSE(file->read());
+            EXPECT_FALSE(file.read());
             EXPECT_EQ(error, fifo.string() + ": too large for a floppy image");
         }
     }
@@ -117,11 +112,12 @@ TEST(ImageFileBytes, bytesStillViewedAreNeverReadOver)
         const fs::path path = dir / ("image" + std::to_string(seed++));
         writeFile(path, bytes);
         std::string error;
-        std::optional<pc::ImageFileBytes> file = readImage(path, error);
-        ASSERT_TRUE(file && file->read()) << error;
-        EXPECT_EQ(contents(*file), bytes) << load.size;
-        if (load.keep) views.emplace_back(file->image(), bytes);
-        file.reset();
+        {
+            const pc::ImageFileBytes file = readImage(path, error);
+            ASSERT_TRUE(file.read()) << error;
+            EXPECT_EQ(contents(file), bytes) << load.size;
+            if (load.keep) views.emplace_back(file.image(), bytes);
+        }
         for (const auto& [view, expected] : views) {
             EXPECT_EQ(Bytes(view.bytes().begin(), view.bytes().end()), expected) << "after " << load.size;
         }
@@ -142,11 +138,10 @@ TEST(ImageFileBytes, errorsNameTheFileAndTheProblem)
     };
     for (const auto& c : cases) {
         std::string error;
-        const std::optional<pc::ImageFileBytes> file = readImage(c.path, error);
-        ASSERT_TRUE(file) << c.path;
-        EXPECT_FALSE(file->read()) << c.path;
+        const pc::ImageFileBytes file = readImage(c.path, error);
+        EXPECT_FALSE(file.read()) << c.path;
         EXPECT_EQ(error, c.path.string() + c.message);
-        EXPECT_TRUE(file->bytes().empty()) << c.path;
+        EXPECT_TRUE(file.bytes().empty()) << c.path;
     }
     std::string error;
     EXPECT_FALSE(pc::loadImageFile((dir / "missing.dsk").string(), error));
