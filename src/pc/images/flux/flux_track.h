@@ -39,7 +39,10 @@ constexpr size_t mostFluxPerRevolution = 500000;
 // laid over each other transition by transition and the doubtful
 // transitions given their second guess; only a copy whose CRC checks is
 // taken. The encoding is MFM unless the first revolution finds only FM.
-Track decodeFluxTrack(const std::vector<FluxRevolution>& revolutions);
+// `quickFirst`: a cheaper reading of the first revolution is tried first,
+// and taken where it gives every sector a good copy; with false, the
+// track is read as though there were none (to compare them).
+Track decodeFluxTrack(const std::vector<FluxRevolution>& revolutions, bool quickFirst = true);
 
 // Decodes the revolutions into `track`, which a CoCo drive turns at its
 // rate: empty, or what is wrong when the track holds more than a turn can.
