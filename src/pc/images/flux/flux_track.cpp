@@ -492,7 +492,7 @@ constexpr size_t quickReadingWords = 4096;
 // reading would have stopped there. Anything less (a sector lost or
 // damaged, a field gone by unread, an FM track) is read again from the
 // start by the track reader, which alone decides what is lost.
-std::optional<Track> quickReading(const FluxRevolution& r, std::vector<uint64_t>& words)
+std::optional<Track> quickTrack(const FluxRevolution& r, std::vector<uint64_t>& words)
 {
     if (r.cutShort) return std::nullopt;
     words.resize(quickReadingWords);
@@ -522,11 +522,16 @@ private:
 
 }  // namespace
 
+std::optional<Track> quickFluxTrack(const FluxRevolution& first)
+{
+    std::vector<uint64_t> words;
+    return quickTrack(first, words);
+}
+
 Track decodeFluxTrack(const std::vector<FluxRevolution>& revolutions, bool quickFirst)
 {
     if (quickFirst && !revolutions.empty()) {
-        std::vector<uint64_t> words;
-        if (std::optional<Track> quick = quickReading(revolutions[0], words)) return std::move(*quick);
+        if (std::optional<Track> quick = quickFluxTrack(revolutions[0])) return std::move(*quick);
     }
     HeldRevolutions held(revolutions);
     return TrackReader(held).read();
@@ -545,7 +550,7 @@ std::vector<std::string> decodeCocoFluxTracks(const std::vector<Track*>& into,
     std::vector<size_t> unread;
     std::vector<FluxRevolutions*> unreadRevolutions;
     for (size_t t = 0; t < into.size(); ++t) {
-        if (std::optional<Track> quick = quickReading(revolutions[t]->revolution(0), words)) {
+        if (std::optional<Track> quick = quickTrack(revolutions[t]->revolution(0), words)) {
             *into[t] = std::move(*quick);
         } else {
             unread.push_back(t);
