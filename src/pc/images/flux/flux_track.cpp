@@ -485,6 +485,7 @@ private:
 // Room for the cells of a revolution: a CoCo track holds 100,000, and a
 // revolution that gives many more is no sound MFM track.
 constexpr size_t quickReadingWords = 4096;
+constexpr double leastTicksPerCell = 2;
 
 // The first revolution read with the cheap clock and the field scanner,
 // the clock checked as every reading checks it: the track when that gives
@@ -494,7 +495,9 @@ constexpr size_t quickReadingWords = 4096;
 // start by the track reader, which alone decides what is lost.
 std::optional<Track> quickTrack(const FluxRevolution& r, std::vector<uint64_t>& words)
 {
-    if (r.cutShort) return std::nullopt;
+    // A cell of a few ticks is no capture the quick clock's fixed point is
+    // made for.
+    if (r.cutShort || !(r.cellNs >= leastTicksPerCell * r.tickNs)) return std::nullopt;
     words.resize(quickReadingWords);
     const size_t cells = mfmFluxCells(r.flux, r.tickNs, r.cellNs, words);
     if (cells == tooManyCells) return std::nullopt;
