@@ -51,6 +51,23 @@ void BM_WholeDiskScp(benchmark::State& state)
     extractWholeDisk(state, image, "full.scp");
 }
 
+// The SCP image of BM_WholeDiskScp loaded alone: what the capture costs.
+void BM_LoadScp(benchmark::State& state)
+{
+    pc::ScpOptions options;
+    options.tracks.interleave = 4;
+    options.revolutions = 2;
+    options.noiseNs = 150;
+    options.drift = 0.005;
+    static const Bytes image = pc::writeScp({bench::fullDisk().sectors()}, options);
+    for (auto _ : state) {
+        std::string error;
+        std::optional<pc::LoadedImage> loaded = pc::loadImage(image, "full.scp", error);
+        if (!loaded) throw std::runtime_error(error);
+        benchmark::DoNotOptimize(loaded);
+    }
+}
+
 // The disk's bit cells as a drive writes them, one HFE cell per cell.
 void BM_WholeDiskHfe(benchmark::State& state)
 {
@@ -65,3 +82,4 @@ void BM_WholeDiskHfe(benchmark::State& state)
 BENCHMARK(BM_WholeDiskRaw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WholeDiskScp)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WholeDiskHfe)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadScp)->Unit(benchmark::kMicrosecond);

@@ -11,10 +11,6 @@ namespace pc {
 
 namespace {
 
-// A stray transition breaks the clock rule once or twice and may leave the
-// data whole; cells out of step break it at about one bit in eight.
-constexpr unsigned strayTransitions = 4;
-
 // Clock and data interleaved, clock cell first, most significant bit first.
 constexpr uint16_t fmCells(uint8_t clock, uint8_t data)
 {
@@ -148,7 +144,7 @@ void CellDecoder::endField()
     state_ = State::hunting;
     const bool mfm = encoding_ == CellEncoding::mfm;
     const uint16_t stored = static_cast<uint16_t>((field_[fieldLength_ - 2] << 8) | field_[fieldLength_ - 1]);
-    const bool crcGood = fieldCrc(field_, fieldLength_ - 2, mfm) == stored && clockBreaks_ <= strayTransitions;
+    const bool crcGood = fieldCrc(field_, fieldLength_ - 2, mfm) == stored && clockBreaks_ <= strayClockBreaks;
     if (field_[0] == idMark) {
         if (!crcGood) {
             pass_.doubtful = true;

@@ -15,6 +15,12 @@ namespace pc {
 // clock C7h).
 enum class CellEncoding { mfm, fm };
 
+// The most clock cells a field may have against the rule and still read,
+// with the clock checked: a stray transition breaks the rule once or twice
+// and may leave the data whole; cells out of step break it at about one bit
+// in eight.
+constexpr unsigned strayClockBreaks = 4;
+
 // What one pass of the head over a track gave.
 struct TrackPass {
     std::vector<Sector> sectors;  // in the order they pass the head

@@ -11,6 +11,8 @@
 
 #include "cell_decoder.h"
 #include "flux_pll.h"
+#include "mfm_field_scanner.h"
+#include "mfm_flux_cells.h"
 #include "pc/images/model/field_marks.h"
 #include "pc/images/model/track_capacity.h"
 
@@ -480,6 +482,36 @@ private:
     std::unordered_map<uint32_t, std::vector<Candidate>> candidates_;
 };
 
+// Room for the cells of a revolution: a CoCo track holds 100,000, and a
+// revolution that gives many more is no sound MFM track.
+constexpr size_t quickReadingWords = 4096;
+constexpr double leastTicksPerCell = 2;
+
+// The first revolution read with the cheap clock and the field scanner,
+// the clock checked as every reading checks it: the track when that gives
+// every sector a good copy and nothing doubtful, as the reader's first
+// reading would have stopped there. Anything less (a sector lost or
+// damaged, a field gone by unread, an FM track) is read again from the
+// start by the track reader, which alone decides what is lost.
+std::optional<Track> quickTrack(const FluxRevolution& r, std::vector<uint64_t>& words)
+{
+    // A cell of a few ticks is no capture the quick clock's fixed point is
+    // made for.
+    if (r.cutShort || !(r.cellNs >= leastTicksPerCell * r.tickNs)) return std::nullopt;
+    words.resize(quickReadingWords);
+    const size_t cells = mfmFluxCells(r.flux, r.tickNs, r.cellNs, words);
+    if (cells == tooManyCells) return std::nullopt;
+    const std::span<uint64_t> used = std::span(words).first((cells + 63) / 64);
+    TrackPass pass = scanMfmFields(used, cells, true);
+    std::fill(used.begin(), used.end(), 0);
+    if (pass.doubtful || pass.sectors.empty()) return std::nullopt;
+    Track track;
+    for (Sector& s : pass.sectors) s.revolution = 0;
+    addPass(track, std::move(pass));
+    if (!allGood(track)) return std::nullopt;
+    return track;
+}
+
 // Revolutions already in memory.
 class HeldRevolutions : public FluxRevolutions {
 public:
@@ -493,8 +525,17 @@ private:
 
 }  // namespace
 
-Track decodeFluxTrack(const std::vector<FluxRevolution>& revolutions)
+std::optional<Track> quickFluxTrack(const FluxRevolution& first)
 {
+    std::vector<uint64_t> words;
+    return quickTrack(first, words);
+}
+
+Track decodeFluxTrack(const std::vector<FluxRevolution>& revolutions, bool quickFirst)
+{
+    if (quickFirst && !revolutions.empty()) {
+        if (std::optional<Track> quick = quickFluxTrack(revolutions[0])) return std::move(*quick);
+    }
     HeldRevolutions held(revolutions);
     return TrackReader(held).read();
 }
@@ -508,12 +549,22 @@ std::string decodeCocoFluxTrack(Track& track, const std::vector<FluxRevolution>&
 std::vector<std::string> decodeCocoFluxTracks(const std::vector<Track*>& into,
                                               const std::vector<FluxRevolutions*>& revolutions)
 {
-    std::vector<StreamRead> firsts = firstRevolutionsSideBySide(revolutions);
-    std::vector<std::string> problems;
+    std::vector<uint64_t> words;
+    std::vector<size_t> unread;
+    std::vector<FluxRevolutions*> unreadRevolutions;
     for (size_t t = 0; t < into.size(); ++t) {
-        *into[t] = TrackReader(*revolutions[t], std::move(firsts[t])).read();
-        problems.push_back(overfullTrack(sectorBytes(*into[t]), cocoKbits));
+        if (std::optional<Track> quick = quickTrack(revolutions[t]->revolution(0), words)) {
+            *into[t] = std::move(*quick);
+        } else {
+            unread.push_back(t);
+            unreadRevolutions.push_back(revolutions[t]);
+        }
     }
+    std::vector<StreamRead> firsts = firstRevolutionsSideBySide(unreadRevolutions);
+    for (size_t u = 0; u < unread.size(); ++u)
+        *into[unread[u]] = TrackReader(*unreadRevolutions[u], std::move(firsts[u])).read();
+    std::vector<std::string> problems;
+    for (const Track* track : into) problems.push_back(overfullTrack(sectorBytes(*track), cocoKbits));
     return problems;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -39,7 +40,15 @@ constexpr size_t mostFluxPerRevolution = 500000;
 // laid over each other transition by transition and the doubtful
 // transitions given their second guess; only a copy whose CRC checks is
 // taken. The encoding is MFM unless the first revolution finds only FM.
-Track decodeFluxTrack(const std::vector<FluxRevolution>& revolutions);
+// `quickFirst`: a cheaper reading of the first revolution is tried first,
+// and taken where it gives every sector a good copy; with false, the
+// track is read as though there were none (to compare them).
+Track decodeFluxTrack(const std::vector<FluxRevolution>& revolutions, bool quickFirst = true);
+
+// The cheaper reading on its own: the track when the first revolution
+// gives every sector a good copy and nothing doubtful, as the reader's
+// first reading would leave it.
+std::optional<Track> quickFluxTrack(const FluxRevolution& first);
 
 // Decodes the revolutions into `track`, which a CoCo drive turns at its
 // rate: empty, or what is wrong when the track holds more than a turn can.

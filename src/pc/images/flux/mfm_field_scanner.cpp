@@ -44,6 +44,23 @@ uint64_t reverseEachByte(uint64_t bytes)
     return (bytes >> 4 & 0x0F0F0F0F0F0F0F0F) | (bytes & 0x0F0F0F0F0F0F0F0F) << 4;
 }
 
+// The clock cells of 32 clock and data pairs.
+uint32_t clockCells(uint64_t cells) { return dataCells(cells << 1); }
+
+// How many of the first `bits` clock cells break the MFM rule (set only
+// between two data cells that are not), `before` the data cell before the
+// first.
+unsigned clockBreaks(uint64_t clocks, uint64_t data, uint64_t before, size_t bits)
+{
+    const uint64_t expected = ~(data << 1 | before | data);
+    const uint64_t counted = bits >= 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1;
+    // Nearly always none: counted one by one, with no call for a processor
+    // without a count instruction.
+    unsigned breaks = 0;
+    for (uint64_t wrong = (clocks ^ expected) & counted; wrong != 0; wrong &= wrong - 1) ++breaks;
+    return breaks;
+}
+
 // The byte 16 cells, the first in the least significant bit, hold.
 uint8_t byteOf(uint64_t cells) { return static_cast<uint8_t>(reverseEachByte(dataCells(cells & 0xFFFF))); }
 
@@ -58,7 +75,8 @@ constexpr uint16_t syncCellsInOrder = [] {
 
 class Scanner {
 public:
-    Scanner(std::span<const uint64_t> words, size_t count) : words_(words), count_(std::min(count, words.size() * 64))
+    Scanner(std::span<const uint64_t> words, size_t count, bool strictClock)
+        : words_(words), count_(std::min(count, words.size() * 64)), strictClock_(strictClock)
     {
     }
 
@@ -83,6 +101,7 @@ private:
 
     std::span<const uint64_t> words_;
     size_t count_;
+    bool strictClock_;
     bool pending_ = false;
     Sector pendingId_;
     size_t idEnd_ = 0;
@@ -172,17 +191,27 @@ void Scanner::takeField(uint8_t mark, size_t start, size_t length)
     const auto across = [offset](uint64_t low, uint64_t high) { return low >> offset | (high << 1) << (63 - offset); };
     size_t at = first / 64;
     uint64_t low = word(at);
+    unsigned breaks = 0;
+    uint64_t before = mark & 1;  // the last data cell of the mark
     for (size_t i = 1; i < length; i += 8, at += 2) {
         const uint64_t middle = word(at + 1);
         const uint64_t high = word(at + 2);
-        uint64_t bytes =
-            reverseEachByte(uint64_t{dataCells(across(low, middle))} | uint64_t{dataCells(across(middle, high))} << 32);
+        const uint64_t cells = across(low, middle);
+        const uint64_t later = across(middle, high);
+        const uint64_t data = uint64_t{dataCells(cells)} | uint64_t{dataCells(later)} << 32;
+        if (strictClock_) {
+            const uint64_t clocks = uint64_t{clockCells(cells)} | uint64_t{clockCells(later)} << 32;
+            breaks += clockBreaks(clocks, data, before, (length - i) * 8);
+            before = data >> 63;
+        }
+        uint64_t bytes = reverseEachByte(data);
         if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
         std::memcpy(&field_[i], &bytes, sizeof bytes);
         low = high;
     }
     const auto stored = static_cast<uint16_t>(field_[length - 2] << 8 | field_[length - 1]);
-    const bool crcGood = crcCcitt(std::span(field_).first(length - 2), syncCrc()) == stored;
+    const bool crcGood =
+        crcCcitt(std::span(field_).first(length - 2), syncCrc()) == stored && breaks <= strayClockBreaks;
     if (mark == idMark) {
         if (!crcGood) {
             pass_.doubtful = true;
@@ -225,6 +254,9 @@ void Scanner::flushPendingId()
 
 }  // namespace
 
-TrackPass scanMfmFields(std::span<const uint64_t> cells, size_t count) { return Scanner(cells, count).scan(); }
+TrackPass scanMfmFields(std::span<const uint64_t> cells, size_t count, bool strictClock)
+{
+    return Scanner(cells, count, strictClock).scan();
+}
 
 }  // namespace pc

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "coco_disk_builder.h"
@@ -265,6 +267,123 @@ TEST(FluxTrack, aSectorWhoseCrcNeverChecksStaysACrcError)
     }
     EXPECT_EQ(damaged, pc::sector_status::dataError);
 }
+
+// A capture of the whole disk, read track by track with the quick reading
+// and with the track reader alone: wherever the quick reading takes a
+// track, it holds what the reader reads, sector by sector.
+struct CaptureCase {
+    const char* name;
+    pc::ScpOptions options;
+    int cylinders;  // read from cylinder 0 on
+    // How many of those the quick reading takes: that the case shows what it says.
+    int leastQuick;
+    int mostQuick;
+};
+
+void PrintTo(const CaptureCase& c, std::ostream* os) { *os << c.name; }
+
+pc::ScpOptions capture(double noiseNs, double drift, std::vector<pc::SectorDamage> damage = {}, bool fm = false)
+{
+    pc::ScpOptions options;
+    options.tracks = {fm, 4, std::move(damage)};
+    options.noiseNs = noiseNs;
+    options.drift = drift;
+    options.seed = 11;
+    return options;
+}
+
+std::vector<pc::Sector> inIdOrder(std::vector<pc::Sector> sectors)
+{
+    std::sort(sectors.begin(), sectors.end(), [](const pc::Sector& a, const pc::Sector& b) {
+        return std::tie(a.cylinder, a.head, a.id, a.sizeCode) < std::tie(b.cylinder, b.head, b.id, b.sizeCode);
+    });
+    return sectors;
+}
+
+// The same sectors, IDs, data and statuses; the quick reading's copies
+// all come from the first revolution, where the reader may have needed a
+// later one.
+void expectSameSectors(const pc::Track& quick, const pc::Track& full, const std::string& where)
+{
+    const std::vector<pc::Sector> q = inIdOrder(quick.sectors);
+    const std::vector<pc::Sector> f = inIdOrder(full.sectors);
+    ASSERT_EQ(q.size(), f.size()) << where;
+    bool firstRevolutionOnly = true;
+    for (size_t i = 0; i < q.size(); ++i) {
+        const std::string at = where + ", sector " + std::to_string(f[i].id);
+        EXPECT_EQ(q[i].cylinder, f[i].cylinder) << at;
+        EXPECT_EQ(q[i].head, f[i].head) << at;
+        EXPECT_EQ(q[i].id, f[i].id) << at;
+        EXPECT_EQ(q[i].sizeCode, f[i].sizeCode) << at;
+        EXPECT_EQ(q[i].readStatus, f[i].readStatus) << at;
+        EXPECT_EQ(q[i].singleDensity, f[i].singleDensity) << at;
+        EXPECT_EQ(q[i].data, f[i].data) << at;
+        EXPECT_EQ(q[i].revolution, 0) << at;
+        firstRevolutionOnly = firstRevolutionOnly && f[i].revolution == 0;
+    }
+    if (!firstRevolutionOnly) return;
+    for (size_t i = 0; i < quick.sectors.size(); ++i)
+        EXPECT_EQ(quick.sectors[i].id, full.sectors[i].id) << where << ": in the order they pass the head";
+}
+
+class QuickReading : public ::testing::TestWithParam<CaptureCase> {};
+
+TEST_P(QuickReading, takesOnlyTracksTheReaderReadsTheSameWay)
+{
+    const CaptureCase& c = GetParam();
+    const Bytes scp = pc::writeScp(patternDisk(), c.options);
+    int quickTracks = 0;
+    for (int cylinder = 0; cylinder < c.cylinders; ++cylinder) {
+        const std::vector<pc::FluxRevolution> revolutions = revolutionsOf(scp, cylinder);
+        const std::optional<pc::Track> quick = pc::quickFluxTrack(revolutions[0]);
+        const pc::Track full = pc::decodeFluxTrack(revolutions, false);
+        const pc::Track either = pc::decodeFluxTrack(revolutions);
+        const std::string where = "cylinder " + std::to_string(cylinder);
+        if (quick) {
+            ++quickTracks;
+            expectSameSectors(*quick, full, where);
+            expectSameSectors(either, full, where);
+        } else {
+            ASSERT_EQ(either.sectors.size(), full.sectors.size()) << where;
+            for (size_t i = 0; i < full.sectors.size(); ++i) {
+                EXPECT_EQ(either.sectors[i].id, full.sectors[i].id) << where;
+                EXPECT_EQ(either.sectors[i].readStatus, full.sectors[i].readStatus) << where;
+                EXPECT_EQ(either.sectors[i].data, full.sectors[i].data) << where;
+                EXPECT_EQ(either.sectors[i].revolution, full.sectors[i].revolution) << where;
+            }
+        }
+    }
+    EXPECT_GE(quickTracks, c.leastQuick);
+    EXPECT_LE(quickTracks, c.mostQuick);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , QuickReading,
+    ::testing::Values(
+        CaptureCase{"clean", capture(0, 0), 35, 35, 35}, CaptureCase{"noiseOf100ns", capture(100, 0.005), 35, 35, 35},
+        CaptureCase{"noiseOf150ns", capture(150, 0.005), 35, 30, 35},
+        CaptureCase{"noiseOf200ns", capture(200, 0.005), 12, 3, 11},
+        CaptureCase{"speedDrift", capture(60, 0.03), 35, 35, 35},
+        // An FM track gives the MFM reading nothing: the reader finds its encoding.
+        CaptureCase{"fm", capture(100, 0.005, {}, true), 4, 0, 0},
+        CaptureCase{"damaged",
+                    capture(100, 0.005,
+                            {{1, 0, 2, SectorFault::badDataCrc},
+                             {2, 0, 5, SectorFault::badIdCrc},
+                             {3, 0, 9, SectorFault::noDataMark},
+                             {4, 0, 11, SectorFault::missing},
+                             {5, 0, 14, SectorFault::deletedData}}),
+                    7, 3, 3},
+        CaptureCase{
+            "firstRevolutionDamaged",
+            [] {
+                pc::ScpOptions options = capture(100, 0.005);
+                options.firstRevolutionDamage = {{1, 0, 3, SectorFault::badDataCrc}, {2, 0, 7, SectorFault::badIdCrc}};
+                return options;
+            }(),
+            3, 1, 1},
+        CaptureCase{"worn", worn(), 6, 0, 5}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The directory track of a worn capture: the run copies every file.
 TEST(FluxTrackEndToEnd, theDirectoryOfAWornCaptureIsReadBeforeAnyError)

@@ -1,6 +1,7 @@
 // The field scanner against the cell decoder it stands in for: the same
 // cells must give the same pass, sector by sector and field by field, at
-// every alignment of the cells to the scanner's words.
+// every alignment of the cells to the scanner's words, with the clock
+// checked and without.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -47,6 +48,7 @@ public:
     void field(const Bytes& content, bool goodCrc = true)
     {
         sync();
+        fieldStart_ = cells.size();
         uint16_t crc = pc::crcInitial;
         for (int s = 0; s < 3; ++s) crc = pc::crcCcitt(pc::mfmSyncByte, crc);
         crc = pc::crcCcitt(content, crc);
@@ -79,10 +81,21 @@ public:
         data(pc::sectorDataBytes(sizeCode));
     }
 
+    // Turns over the clock cells before the given data bits of the last
+    // field, counted from the first after its mark: data and CRC stay whole.
+    void breakClock(const std::vector<size_t>& bits)
+    {
+        for (size_t bit : bits) {
+            const size_t at = fieldStart_ + 16 + 2 * bit;
+            if (at < cells.size()) cells[at] ^= 1;
+        }
+    }
+
     Cells cells;
 
 private:
     bool previous_ = false;
+    size_t fieldStart_ = 0;
 };
 
 // The cells as the scanner takes them, the first in the least significant
@@ -99,14 +112,17 @@ std::vector<uint64_t> words(const Cells& cells)
     return out;
 }
 
-pc::TrackPass referencePass(const Cells& cells)
+pc::TrackPass referencePass(const Cells& cells, bool strictClock)
 {
-    pc::CellDecoder decoder(pc::CellEncoding::mfm);
+    pc::CellDecoder decoder(pc::CellEncoding::mfm, strictClock);
     for (uint8_t cell : cells) decoder.push(cell != 0);
     return decoder.finish();
 }
 
-pc::TrackPass scannedPass(const Cells& cells) { return pc::scanMfmFields(words(cells), cells.size()); }
+pc::TrackPass scannedPass(const Cells& cells, bool strictClock)
+{
+    return pc::scanMfmFields(words(cells), cells.size(), strictClock);
+}
 
 void expectSamePass(const pc::TrackPass& scanned, const pc::TrackPass& reference, const std::string& where)
 {
@@ -124,6 +140,15 @@ void expectSamePass(const pc::TrackPass& scanned, const pc::TrackPass& reference
         EXPECT_EQ(s.singleDensity, r.singleDensity) << at;
         EXPECT_EQ(s.data, r.data) << at;
         EXPECT_EQ(s.revolution, r.revolution) << at;
+    }
+}
+
+// Both passes of the cells, in both modes.
+void expectSamePasses(const Cells& cells, const std::string& where)
+{
+    for (const bool strict : {false, true}) {
+        expectSamePass(scannedPass(cells, strict), referencePass(cells, strict),
+                       where + (strict ? ", clock checked" : ""));
     }
 }
 
@@ -163,6 +188,8 @@ struct TrackCase {
     std::function<Cells()> cells;
     // What the cell decoder makes of it: that the case shows what it says.
     std::string expected;
+    // The same with the clock checked, where that differs.
+    const char* expectedStrict = nullptr;
 };
 
 void PrintTo(const TrackCase& c, std::ostream* os) { *os << c.name; }
@@ -171,13 +198,14 @@ class ScannerMatchesDecoder : public ::testing::TestWithParam<TrackCase> {};
 
 TEST_P(ScannerMatchesDecoder, atEveryAlignment)
 {
-    const Cells cells = GetParam().cells();
-    if (!GetParam().expected.empty()) {
-        ASSERT_EQ(summary(referencePass(cells)), GetParam().expected);
+    const TrackCase& c = GetParam();
+    const Cells cells = c.cells();
+    if (!c.expected.empty()) {
+        ASSERT_EQ(summary(referencePass(cells, false)), c.expected);
+        ASSERT_EQ(summary(referencePass(cells, true)), c.expectedStrict ? c.expectedStrict : c.expected);
     }
     for (size_t shift = 0; shift < 64; ++shift) {
-        const Cells moved = shifted(cells, shift);
-        expectSamePass(scannedPass(moved), referencePass(moved), "shift " + std::to_string(shift));
+        expectSamePasses(shifted(cells, shift), "shift " + std::to_string(shift));
         if (HasFailure()) return;
     }
 }
@@ -197,6 +225,21 @@ Cells dataAfter(size_t gapBytes)
         w.id(1);
         w.bytes(gapBytes, 0x4E);
         w.data(256);
+        w.gap();
+    });
+}
+
+// One sector whose data field's clock is broken before the given data bits
+// (2,064 of them: 256 bytes and the CRC) or, with `inId`, its ID field's.
+Cells clockBroken(const std::vector<size_t>& bits, bool inId = false)
+{
+    return written([&](MfmWriter& w) {
+        w.gap();
+        w.id(1);
+        if (inId) w.breakClock(bits);
+        w.gap();
+        w.data(256);
+        if (!inId) w.breakClock(bits);
         w.gap();
     });
 }
@@ -289,6 +332,27 @@ INSTANTIATE_TEST_SUITE_P(
                       // The window ends 44 bytes after the ID field: its sync bytes and 41 of filler.
                       TrackCase{"dataAtTheEndOfTheWindow", [] { return dataAfter(41); }, "1:0"},
                       TrackCase{"dataJustPastTheWindow", [] { return dataAfter(42); }, "1:2 doubtful"},
+                      TrackCase{"fourClockBreaks",
+                                [] {
+                                    return clockBroken({0, 700, 701, 2063});
+                                },
+                                "1:0"},
+                      TrackCase{"fiveClockBreaks",
+                                [] {
+                                    return clockBroken({0, 700, 701, 1500, 2063});
+                                },
+                                "1:0", "1:16"},
+                      TrackCase{"clockBreaksInTheCrc",
+                                [] {
+                                    return clockBroken({2048, 2050, 2052, 2055, 2060});
+                                },
+                                "1:0", "1:16"},
+                      // The ID field goes unread, and its data field has no ID.
+                      TrackCase{"clockBreaksInAnIdField",
+                                [] {
+                                    return clockBroken({0, 9, 17, 30, 47}, true);
+                                },
+                                "1:0", "doubtful"},
                       TrackCase{"everySectorSize",
                                 [] {
                                     return written([](MfmWriter& w) {
@@ -346,23 +410,22 @@ TEST(ScannerMatchesDecoderOnBrokenSyncs, everyCellOfTheSyncCounts)
         w.data(256);
         w.sector(2);
         const std::string where = "cell " + std::to_string(cell);
-        ASSERT_EQ(summary(referencePass(w.cells)), "2:0 doubtful") << where;
-        for (size_t shift : {0, 1, 17, 63}) {
-            const Cells moved = shifted(w.cells, shift);
-            expectSamePass(scannedPass(moved), referencePass(moved), where + ", shift " + std::to_string(shift));
-        }
+        ASSERT_EQ(summary(referencePass(w.cells, false)), "2:0 doubtful") << where;
+        for (size_t shift : {0, 1, 17, 63})
+            expectSamePasses(shifted(w.cells, shift), where + ", shift " + std::to_string(shift));
     }
 }
 
 // Tracks of random pieces: fields whole, spoilt or cut off, syncs before
-// stray bytes, sectors of every size, noise and single cells turned over.
+// stray bytes, sectors of every size, noise, clock cells turned over in a
+// field and single cells turned over anywhere.
 Cells randomTrack(std::mt19937& random)
 {
     MfmWriter w;
     const auto pick = [&](unsigned n) { return static_cast<unsigned>(random() % n); };
     const unsigned pieces = 1 + pick(30);
     for (unsigned p = 0; p < pieces; ++p) {
-        switch (pick(9)) {
+        switch (pick(10)) {
         case 0: w.gap(pick(60)); break;
         case 1: w.id(static_cast<uint8_t>(pick(20)), static_cast<uint8_t>(pick(256)), pick(4) != 0); break;
         case 2: w.data(pc::sectorDataBytes(static_cast<uint8_t>(pick(4))), pc::dataMark, pick(4) != 0); break;
@@ -378,6 +441,12 @@ Cells randomTrack(std::mt19937& random)
         case 7:
             for (unsigned i = pick(300); i > 0; --i) w.cells.push_back(static_cast<uint8_t>(pick(2)));
             break;
+        case 8: {
+            std::vector<size_t> bits(1 + pick(7));
+            for (size_t& bit : bits) bit = pick(60);
+            w.breakClock(bits);
+            break;
+        }
         default:
             if (!w.cells.empty()) w.cells[pick(static_cast<unsigned>(w.cells.size()))] ^= 1;
             break;
@@ -392,7 +461,7 @@ TEST(ScannerMatchesDecoderOnRandomTracks, manySeeds)
     for (unsigned seed = 0; seed < 1500; ++seed) {
         std::mt19937 random(seed);
         const Cells cells = shifted(randomTrack(random), random() % 64);
-        expectSamePass(scannedPass(cells), referencePass(cells), "seed " + std::to_string(seed));
+        expectSamePasses(cells, "seed " + std::to_string(seed));
         if (HasFailure()) return;
     }
 }
@@ -406,7 +475,7 @@ TEST(ScannerMatchesDecoderOnRandomTracks, realTracksWithFlippedCells)
         std::mt19937 random(seed);
         Cells cells = clean;
         for (unsigned flips = 1 + random() % 40; flips > 0; --flips) cells[random() % cells.size()] ^= 1;
-        expectSamePass(scannedPass(cells), referencePass(cells), "seed " + std::to_string(seed));
+        expectSamePasses(cells, "seed " + std::to_string(seed));
         if (HasFailure()) return;
     }
 }

@@ -1,0 +1,127 @@
+// The quick clock: the cells it gives for flux are the cells the flux was
+// written from, while the disk turns at another speed or drifts, and runs
+// too long to hold data are cut as the drive's clock cuts them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "pc/images/flux/mfm_flux_cells.h"
+#include "pc/images/flux/track_cells.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr double tickNs = 25;
+constexpr double cellNs = 2000;
+
+pc::DiskSides patternDisk()
+{
+    Bytes side;
+    for (size_t i = 0; i < size_t{35} * 18 * 256; ++i) side.push_back(static_cast<uint8_t>(i * 7 + i / 256));
+    return {side};
+}
+
+void putValue(Bytes& flux, unsigned ticks)
+{
+    flux.push_back(static_cast<uint8_t>(ticks >> 8));
+    flux.push_back(static_cast<uint8_t>(ticks));
+}
+
+// Flux of runs of cells, each `cells` long with its transition in the last.
+Bytes fluxOf(const std::vector<unsigned>& runs)
+{
+    Bytes flux;
+    for (unsigned cells : runs) putValue(flux, static_cast<unsigned>(cells * cellNs / tickNs));
+    return flux;
+}
+
+// The cells as the clock gives them, one a byte.
+std::vector<uint8_t> cellsOf(const Bytes& flux, size_t words = 4096)
+{
+    std::vector<uint64_t> out(words);
+    const size_t count = pc::mfmFluxCells(flux, tickNs, cellNs, out);
+    if (count == pc::tooManyCells) return {};
+    std::vector<uint8_t> cells(count);
+    for (size_t i = 0; i < count; ++i) cells[i] = static_cast<uint8_t>(out[i / 64] >> (i % 64) & 1);
+    for (size_t i = count; i < words * 64; ++i) EXPECT_EQ(out[i / 64] >> (i % 64) & 1, 0u) << "cell " << i;
+    return cells;
+}
+
+struct Speed {
+    const char* name;
+    double startSpeed;  // cell length at the index, as a share of the nominal
+    double endSpeed;    // and one revolution later
+};
+
+void PrintTo(const Speed& s, std::ostream* os) { *os << s.name; }
+
+class QuickClockFollows : public ::testing::TestWithParam<Speed> {};
+
+TEST_P(QuickClockFollows, givesTheCellsTheFluxWasWrittenFrom)
+{
+    const Speed& speed = GetParam();
+    std::vector<uint8_t> written = pc::trackCells(patternDisk(), 17, 0, {false, 4, {}});
+    Bytes flux;
+    double sinceLast = 0;
+    double carried = 0;  // what whole ticks left over, as a drive's counter keeps it
+    for (size_t i = 0; i < written.size(); ++i) {
+        const double share = static_cast<double>(i) / static_cast<double>(written.size());
+        sinceLast += cellNs * (speed.startSpeed + (speed.endSpeed - speed.startSpeed) * share);
+        if (!written[i]) continue;
+        const double ticks = std::floor((sinceLast + carried) / tickNs);
+        carried += sinceLast - ticks * tickNs;
+        putValue(flux, static_cast<unsigned>(ticks));
+        sinceLast = 0;
+    }
+    while (!written.empty() && written.back() == 0) written.pop_back();
+    EXPECT_EQ(cellsOf(flux), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(, QuickClockFollows,
+                         ::testing::Values(Speed{"nominal", 1.0, 1.0}, Speed{"fivePercentSlow", 1.05, 1.05},
+                                           Speed{"speedingUp", 1.0, 0.94}, Speed{"slowingDown", 1.0, 1.06}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Cells with a transition at each of `ones`, `count` in all.
+std::vector<uint8_t> cellsWithOnes(size_t count, const std::vector<size_t>& ones)
+{
+    std::vector<uint8_t> cells(count);
+    for (size_t one : ones) cells[one] = 1;
+    return cells;
+}
+
+// More than 64 cells without a transition hold no data: 64 empty cells,
+// and the clock starts again at the next transition.
+TEST(QuickClock, cutsALongRunAt64EmptyCells)
+{
+    EXPECT_EQ(cellsOf(fluxOf({2, 3, 100, 2})), cellsWithOnes(71, {1, 4, 70}));
+}
+
+// A 0 adds 65,536 ticks to the next value: a long run however many there
+// are; 0s at the end add nothing.
+TEST(QuickClock, carriesZerosIntoTheNextValue)
+{
+    Bytes flux = fluxOf({2});
+    for (int zeros = 0; zeros < 3; ++zeros) putValue(flux, 0);
+    putValue(flux, 80);
+    putValue(flux, 0);
+    putValue(flux, 0);
+    const Bytes tail = fluxOf({2, 2});
+    flux.insert(flux.end() - 4, tail.begin(), tail.end());
+    EXPECT_EQ(cellsOf(flux), cellsWithOnes(70, {1, 67, 69}));
+}
+
+// The words hold 192 cells: the clock stops within a long run of the end.
+TEST(QuickClock, givesUpWhereTheCellsNearlyFillTheWords)
+{
+    std::vector<unsigned> runs(100, 2);
+    EXPECT_EQ(cellsOf(fluxOf(runs), 5).size(), 200u);
+    std::vector<uint64_t> words(3, 0);
+    EXPECT_EQ(pc::mfmFluxCells(fluxOf(runs), tickNs, cellNs, words), pc::tooManyCells);
+    EXPECT_EQ(words, std::vector<uint64_t>(3, 0));
+}
+
+}  // namespace
