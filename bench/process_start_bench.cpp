@@ -18,7 +18,11 @@
 
 namespace {
 
-void startBinary(benchmark::State& state, std::vector<std::string> args, const std::filesystem::path& folder)
+// An empty disk has no file to match: the program says so with status 2.
+constexpr int nothingMatched = 2;
+
+void startBinary(benchmark::State& state, std::vector<std::string> args, const std::filesystem::path& folder,
+                 int expectedStatus = 0)
 {
     std::string binary = TROVALIX_BINARY;
     std::vector<char*> argv{binary.data()};
@@ -33,7 +37,7 @@ void startBinary(benchmark::State& state, std::vector<std::string> args, const s
         }
         int status = 0;
         ::waitpid(child, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the binary failed");
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != expectedStatus) state.SkipWithError("the binary failed");
     }
 }
 
@@ -53,7 +57,7 @@ void versionOnly(benchmark::State& state)
 void emptyDiskRun(benchmark::State& state)
 {
     const testing_support::TempDir dir;
-    startBinary(state, {"--drive-a=" + emptyDisk(dir), "-q", "A:", "C:"}, dir.path());
+    startBinary(state, {"--drive-a=" + emptyDisk(dir), "-q", "A:", "C:"}, dir.path(), nothingMatched);
 }
 
 class SilentConsole : public pc::Console, public pc::HostNotes {
@@ -78,7 +82,7 @@ void emptyDiskInProcess(benchmark::State& state)
         pc::ScriptedKeys keys("");
         pc::Machine machine(std::move(config), console, keys, console);
         const int status = machine.run(app::programEntry({}), "-q A: C:");
-        if (status != 0) state.SkipWithError("the run failed");
+        if (status != nothingMatched) state.SkipWithError("the run failed");
     }
 }
 
