@@ -101,7 +101,14 @@ uint16_t Machine::interrupt(uint8_t number, platform::Registers& regs)
     return routine->second(regs);
 }
 
-int Machine::run(const ProgramEntry& program, const std::string& commandTail)
+void Machine::finishRun()
+{
+    syncScreen();
+    console_.flush();
+    presenter_.finish();
+}
+
+int Machine::run(const ProgramEntry& program, const std::string& commandTail, RunEnding ending)
 {
     platform::attach(*this);
     std::vector<std::string> words = splitCommandTail(commandTail);
@@ -109,15 +116,20 @@ int Machine::run(const ProgramEntry& program, const std::string& commandTail)
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
+    if (ending) {
+        dos_.setAtExit([this, &ending](int status) {
+            finishRun();
+            ending(status & 0xFF);
+        });
+    }
     int status = 0;
     try {
         program(static_cast<int>(words.size()), argv.data());
     } catch (const ProgramExit& exit) {
         status = exit.status & 0xFF;
     }
-    syncScreen();
-    console_.flush();
-    presenter_.finish();
+    dos_.setAtExit({});
+    finishRun();
     return status;
 }
 
