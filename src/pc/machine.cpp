@@ -87,18 +87,19 @@ platform::FarPtr Machine::placeRoutine(platform::NativeRoutine routine)
     }
     const platform::FarPtr entry{memory_map::romSegment, nextRoutineOffset_};
     nextRoutineOffset_ = static_cast<uint16_t>(nextRoutineOffset_ + 16);
-    routines_[entry.linear()] = std::move(routine);
+    routines_.push_back(std::move(routine));
     return entry;
 }
 
 uint16_t Machine::interrupt(uint8_t number, platform::Registers& regs)
 {
-    const platform::FarPtr target = memory_.vector(number);
-    auto routine = routines_.find(target.linear());
-    if (routine == routines_.end()) {
+    constexpr uint32_t firstEntry = (uint32_t{memory_map::romSegment} << 4) + memory_map::romRoutinesOffset;
+    const uint32_t target = memory_.vector(number).linear();
+    const uint32_t slot = (target - firstEntry) / 16;
+    if (target < firstEntry || target % 16 != firstEntry % 16 || slot >= routines_.size()) {
         throw std::runtime_error("interrupt vector points to no code");
     }
-    return routine->second(regs);
+    return routines_[slot](regs);
 }
 
 void Machine::finishRun()

@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "pc/bios/disk_service.h"
@@ -92,7 +91,8 @@ private:
     Console& console_;
 
     Memory memory_;
-    std::unordered_map<uint32_t, platform::NativeRoutine> routines_;
+    // The native routines in the order placed, every 16 bytes from the first entry.
+    std::vector<platform::NativeRoutine> routines_;
     uint16_t nextRoutineOffset_ = memory_map::romRoutinesOffset;
     DosDrives drives_;
     BreakState breaks_;
