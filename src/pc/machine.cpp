@@ -87,21 +87,29 @@ platform::FarPtr Machine::placeRoutine(platform::NativeRoutine routine)
     }
     const platform::FarPtr entry{memory_map::romSegment, nextRoutineOffset_};
     nextRoutineOffset_ = static_cast<uint16_t>(nextRoutineOffset_ + 16);
-    routines_[entry.linear()] = std::move(routine);
+    routines_.push_back(std::move(routine));
     return entry;
 }
 
 uint16_t Machine::interrupt(uint8_t number, platform::Registers& regs)
 {
-    const platform::FarPtr target = memory_.vector(number);
-    auto routine = routines_.find(target.linear());
-    if (routine == routines_.end()) {
+    constexpr uint32_t firstEntry = (uint32_t{memory_map::romSegment} << 4) + memory_map::romRoutinesOffset;
+    const uint32_t target = memory_.vector(number).linear();
+    const uint32_t slot = (target - firstEntry) / 16;
+    if (target < firstEntry || target % 16 != firstEntry % 16 || slot >= routines_.size()) {
         throw std::runtime_error("interrupt vector points to no code");
     }
-    return routine->second(regs);
+    return routines_[slot](regs);
 }
 
-int Machine::run(const ProgramEntry& program, const std::string& commandTail)
+void Machine::finishRun()
+{
+    syncScreen();
+    console_.flush();
+    presenter_.finish();
+}
+
+int Machine::run(const ProgramEntry& program, const std::string& commandTail, RunEnding ending)
 {
     platform::attach(*this);
     std::vector<std::string> words = splitCommandTail(commandTail);
@@ -109,15 +117,20 @@ int Machine::run(const ProgramEntry& program, const std::string& commandTail)
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
+    if (ending) {
+        dos_.setAtExit([this, &ending](int status) {
+            finishRun();
+            ending(status & 0xFF);
+        });
+    }
     int status = 0;
     try {
         program(static_cast<int>(words.size()), argv.data());
     } catch (const ProgramExit& exit) {
         status = exit.status & 0xFF;
     }
-    syncScreen();
-    console_.flush();
-    presenter_.finish();
+    dos_.setAtExit({});
+    finishRun();
     return status;
 }
 

@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "pc/bios/disk_service.h"
@@ -45,6 +44,9 @@ struct MachineConfig {
 // The program's entry point, called with the arguments split from the tail.
 using ProgramEntry = std::function<void(int argc, char** argv)>;
 
+// What follows a run, given its exit status.
+using RunEnding = std::function<void(int status)>;
+
 // The emulated PC: memory with its vector table, the BIOS and DOS services
 // as native routines in ROM, and the host things behind them.
 class Machine : public platform::Pc {
@@ -58,8 +60,11 @@ public:
     uint16_t dataSegment() const override { return memory_map::programDataSegment; }
 
     // Attaches the machine, runs the program on `commandTail` split as DOS
-    // splits it, and gives its exit status.
-    int run(const ProgramEntry& program, const std::string& commandTail);
+    // splits it, and gives its exit status. A given `ending` takes that
+    // status first, in the program's exit call once the run is finished
+    // (screen drawn, console flushed): a caller with nothing left to do but
+    // end the process can end it there and spare unwinding the program.
+    int run(const ProgramEntry& program, const std::string& commandTail, RunEnding ending = {});
 
     // What the machine saw of the program's files: DOS files written whole,
     // and the failures it saw (DOS files not written whole, CoCo reads given
@@ -81,11 +86,13 @@ public:
 private:
     void installService(uint8_t number, platform::NativeRoutine routine);
     void syncScreen();
+    void finishRun();
 
     Console& console_;
 
     Memory memory_;
-    std::unordered_map<uint32_t, platform::NativeRoutine> routines_;
+    // The native routines in the order placed, every 16 bytes from the first entry.
+    std::vector<platform::NativeRoutine> routines_;
     uint16_t nextRoutineOffset_ = memory_map::romRoutinesOffset;
     DosDrives drives_;
     BreakState breaks_;

@@ -2,10 +2,14 @@
 // machinery of DOS, the keyboard, the console and the command tail.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "pc/dos/program_exit.h"
 #include "pc/host/terminal/console.h"
 #include "pc/machine.h"
 #include "platform/bios.h"
+#include "platform/runtime.h"
 #include "support/run_binary.h"
 #include "support/test_machine.h"
 
@@ -164,6 +168,71 @@ TEST(CurrentDirectory, dosAnswersFromTheDrives)
     regs.setAh(0x19);
     platform::int86(0x21, regs);
     EXPECT_EQ(regs.al(), 2);
+}
+
+// How a program ends, and what a run's ending then sees of it.
+struct EndingCase {
+    const char* name;
+    uint32_t breakAtDosCall;
+    void (*program)();
+    std::optional<int> endingStatus;  // nothing: the ending is never called
+    int runStatus;
+};
+
+void exitsWithSeven()
+{
+    platform::print("bye");
+    platform::exitProgram(7);
+}
+
+void isBrokenOff() { platform::print("never shown"); }
+
+void returns() { platform::print("done"); }
+
+class RunEnding : public testing::TestWithParam<EndingCase> {};
+
+TEST_P(RunEnding, takesTheStatusInTheExitCallWithTheConsoleWritten)
+{
+    const EndingCase& c = GetParam();
+    pc::MachineConfig config = testing_support::configWithDisk(std::nullopt);
+    config.breakAtDosCall = c.breakAtDosCall;
+    TestMachine t(std::move(config));
+    std::optional<int> seen;
+    std::string shownBeforeEnding;
+    const int status = t.machine().run([&](int, char**) { c.program(); }, "",
+                                       [&](int ending) {
+                                           EXPECT_FALSE(seen) << "the ending is called once";
+                                           seen = ending;
+                                           shownBeforeEnding = t.console().out;
+                                       });
+    EXPECT_EQ(seen, c.endingStatus);
+    EXPECT_EQ(status, c.runStatus) << "an ending that returns leaves the run to end as before";
+    if (seen) {
+        EXPECT_EQ(shownBeforeEnding, t.console().out) << "nothing is written after the ending";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Machine, RunEnding,
+                         testing::Values(EndingCase{"exitCall", 0, exitsWithSeven, 7, 7},
+                                         EndingCase{"breakWithoutHandler", 1, isBrokenOff, 130, 130},
+                                         EndingCase{"programReturns", 0, returns, std::nullopt, 0}),
+                         [](const testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
+
+// An ending that leaves (here by throwing, as ending the process would)
+// spares the unwinding by ProgramExit.
+TEST(EndingThatLeaves, isNeverFollowedByTheProgramExit)
+{
+    TestMachine t(testing_support::configWithDisk(std::nullopt));
+    struct Left {
+        int status;
+    };
+    try {
+        t.machine().run([](int, char**) { exitsWithSeven(); }, "", [](int status) { throw Left{status}; });
+        FAIL() << "the run went on after its ending left";
+    } catch (const Left& left) {
+        EXPECT_EQ(left.status, 7);
+    }
+    EXPECT_EQ(t.console().out, "bye");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "single_run.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <new>
 
@@ -93,10 +94,15 @@ int runSingle(Settings settings)
                              settings.diskMap.empty() ? std::nullopt : settings.machine.floppies[0]};
     try {
         pc::Machine machine(std::move(settings.machine), console, keyboard, console);
-        const int status = machine.run(programEntry(settings.program, &report), tail);
-        const std::string hint = textCopyHint(settings.program, report);
-        if (!hint.empty()) std::fprintf(stderr, "%s\n", hint.c_str());
-        return withDiskMap(withConsoleFailure(status, console), map);
+        const auto finish = [&](int status) {
+            const std::string hint = textCopyHint(settings.program, report);
+            if (!hint.empty()) std::fprintf(stderr, "%s\n", hint.c_str());
+            return withDiskMap(withConsoleFailure(status, console), map);
+        };
+        // Nothing is left after the run but to free what the process gives
+        // back anyway, so it ends in the program's exit call.
+        return finish(machine.run(programEntry(settings.program, &report), tail,
+                                  [&finish](int status) { std::exit(finish(status)); }));
     } catch (const std::bad_alloc&) {
         console.flush();
         return startupError("the emulated PC stopped: not enough memory");

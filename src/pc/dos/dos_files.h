@@ -13,6 +13,7 @@
 #include "dos_path.h"
 #include "file_tally.h"
 #include "folder_listings.h"
+#include "left_as_found.h"
 #include "pc/host/files/host_folder.h"
 #include "pc/host/files/host_notes.h"
 #include "pc/memory/memory.h"
@@ -92,7 +93,7 @@ private:
         uint32_t taken = 0;
         // Blocks not yet passed to the host, and the host's refusal of an
         // earlier pass: a failed file takes nothing more.
-        std::vector<uint8_t> gathered;
+        std::vector<uint8_t, LeftAsFound<uint8_t>> gathered;
         int hostError = 0;
         // Not every block reached the file: a break came, or the drive was full.
         bool cutOff = false;

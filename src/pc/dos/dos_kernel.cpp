@@ -102,6 +102,7 @@ uint16_t DosKernel::writeHandle(platform::Registers& regs)
 void DosKernel::terminate(int status)
 {
     files_.closeAll();
+    if (atExit_) atExit_(status);
     throw ProgramExit{status};
 }
 

@@ -32,6 +32,11 @@ public:
     // Called before anything reaches the console, so a screen can be shown first.
     void setBeforeConsoleOutput(std::function<void()> hook) { beforeConsoleOutput_ = std::move(hook); }
 
+    // Called with the status where the program ends, its files closed, before
+    // the ProgramExit that unwinds it; a hook that does not return spares
+    // that unwinding.
+    void setAtExit(std::function<void(int status)> hook) { atExit_ = std::move(hook); }
+
 private:
     uint16_t dispatch(platform::Registers& regs);
     uint16_t getCurrentDirectory(platform::Registers& regs);
@@ -47,6 +52,7 @@ private:
     MemoryArena& arena_;
     DosFiles& files_;
     std::function<void()> beforeConsoleOutput_;
+    std::function<void(int status)> atExit_;
 };
 
 }  // namespace pc

@@ -1,5 +1,7 @@
 #include "memory.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <new>
 
@@ -22,12 +24,17 @@ template <typename Run> void forEachRun(uint32_t linear, size_t count, Run run)
 
 }  // namespace
 
-// calloc takes fresh pages from the system already zero, so a run maps only
-// the few dozen of the 256 that it touches.
-Memory::Memory() : bytes_(static_cast<uint8_t*>(std::calloc(memory_map::addressSpace, 1)))
+// Fresh pages of its own, already zero: a run maps only the few dozen of the
+// 256 that it touches, each emulated page on one host page, and a machine
+// after the first is no reused heap to clear.
+Memory::Memory()
 {
-    if (!bytes_) throw std::bad_alloc();
+    void* pages = ::mmap(nullptr, memory_map::addressSpace, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) throw std::bad_alloc();
+    bytes_.reset(static_cast<uint8_t*>(pages));
 }
+
+void Memory::Unmap::operator()(uint8_t* bytes) const { ::munmap(bytes, memory_map::addressSpace); }
 
 void Memory::read(uint32_t linear, std::span<uint8_t> into) const
 {

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <span>
 
@@ -44,10 +43,10 @@ public:
 
 private:
     static constexpr uint32_t mask = memory_map::addressSpace - 1;
-    struct Free {
-        void operator()(uint8_t* bytes) const { std::free(bytes); }
+    struct Unmap {
+        void operator()(uint8_t* bytes) const;
     };
-    std::unique_ptr<uint8_t[], Free> bytes_;
+    std::unique_ptr<uint8_t[], Unmap> bytes_;
 };
 
 }  // namespace pc

@@ -344,12 +344,14 @@ TEST_F(DosFiles, aLargeFileArrivesWholeAndAHostRefusalFailsIt)
         platform::FileStream* stream = platform::openFile(name, "w");
         int refusedAt = -1;
         for (int i = 0; i < fileBytes && refusedAt < 0; ++i) {
-            if (platform::putByte('x', stream) == -1) refusedAt = i;
+            if (platform::putByte(static_cast<char>('a' + i % 23), stream) == -1) refusedAt = i;
         }
         return std::pair{refusedAt, platform::closeFile(stream)};
     };
     EXPECT_EQ(writeFile("C:\\WHOLE"), std::pair(-1, 0));
-    EXPECT_EQ(fs::file_size(dir_ / "WHOLE"), uint64_t{fileBytes});
+    std::vector<uint8_t> expected(fileBytes);
+    for (int i = 0; i < fileBytes; ++i) expected[static_cast<size_t>(i)] = static_cast<uint8_t>('a' + i % 23);
+    EXPECT_EQ(testing_support::folderFiles(dir_.path())["WHOLE"], expected) << "every block in its place";
 
     HostFileSizeLimit limit(100 * 1024);
     const auto [refusedAt, closed] = writeFile("C:\\CAPPED");
