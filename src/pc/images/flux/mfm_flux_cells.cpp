@@ -40,6 +40,14 @@ constexpr std::array<int64_t, longestRun + 1> frequencyShares = [] {
 // dependent steps.
 constexpr unsigned frequencyEvery = 8;
 
+// A cell's bit in its word, looked up: a shift by a count in a register
+// costs several steps on common machines, and each transition takes one.
+constexpr std::array<uint64_t, 64> cellBits = [] {
+    std::array<uint64_t, 64> table{};
+    for (size_t cell = 0; cell < table.size(); ++cell) table[cell] = uint64_t{1} << cell;
+    return table;
+}();
+
 // Any interval with 65,536 ticks carried is a run too long, however many.
 constexpr int64_t carriedTicks = 65536;
 
@@ -82,7 +90,7 @@ size_t mfmFluxCells(std::span<const uint8_t> flux, double tickNs, double cellNs,
         lead = phase * phaseKept >> keptBits;
         frequency += (phase - halfCell) * frequencyShares[static_cast<size_t>(cells)];
         last += static_cast<size_t>(cells);
-        words[last / 64] |= uint64_t{1} << (last % 64);
+        words[last / 64] |= cellBits[last % 64];
     };
     // The frequency a block of transitions gave moves the clock after the
     // next block: the next block's phase need not wait on it.
