@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Checks the format, then builds and runs every test: a normal build, then a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer (without the benchmarks, which
-# no test runs), and beside them the fuzzers for a
+# Checks the format, then builds and runs every test: a normal build and, beside it,
+# a build with AddressSanitizer and UndefinedBehaviorSanitizer (without the
+# benchmarks, which no test runs), and beside them the fuzzers for a
 # bounded time where the compiler has libFuzzer (they take a core each, so they
 # run while the rest builds and tests). Each step's output is kept back and shown
 # only when the step fails; otherwise one line says what it did and how long it took.
@@ -47,12 +47,23 @@ fuzz_result() {
 }
 
 step "configure" cmake -S . -B build -DTROVALIX_WERROR=ON
-step "build" cmake --build build -j"$jobs"
-step "tests" ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs"
-
 step "configure sanitizers" cmake -S . -B build-sanitize -DTROVALIX_SANITIZE=ON -DTROVALIX_WERROR=ON -DCMAKE_BUILD_TYPE=Debug \
     -DTROVALIX_BENCH=OFF
-step "build sanitizers" cmake --build build-sanitize -j"$jobs"
+
+# Both builds side by side: each leaves cores idle while it links or waits
+# on its longest files, which the other then uses.
+build_both() {
+    local sanitize_log status=0
+    sanitize_log=$(mktemp)
+    cmake --build build-sanitize -j"$jobs" >"$sanitize_log" 2>&1 &
+    local sanitize_pid=$!
+    cmake --build build -j"$jobs" || status=$?
+    wait "$sanitize_pid" || { status=$?; cat "$sanitize_log"; }
+    rm -f "$sanitize_log"
+    return "$status"
+}
+step "build, both" build_both
+step "tests" ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs"
 step "tests with sanitizers" ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j"$jobs"
 
 if [ -n "$fuzz_pid" ]; then
