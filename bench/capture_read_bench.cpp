@@ -40,29 +40,27 @@ void extractWholeDisk(benchmark::State& state, const Bytes& image, const std::st
 void BM_WholeDiskRaw(benchmark::State& state) { extractWholeDisk(state, bench::fullDisk().sectors(), "full.dsk"); }
 
 // Two revolutions a track with a drive's timing noise and speed drift.
-void BM_WholeDiskScp(benchmark::State& state)
+const Bytes& scpImage()
 {
-    pc::ScpOptions options;
-    options.tracks.interleave = 4;
-    options.revolutions = 2;
-    options.noiseNs = 150;
-    options.drift = 0.005;
-    static const Bytes image = pc::writeScp({bench::fullDisk().sectors()}, options);
-    extractWholeDisk(state, image, "full.scp");
+    static const Bytes image = [] {
+        pc::ScpOptions options;
+        options.tracks.interleave = 4;
+        options.revolutions = 2;
+        options.noiseNs = 150;
+        options.drift = 0.005;
+        return pc::writeScp({bench::fullDisk().sectors()}, options);
+    }();
+    return image;
 }
+
+void BM_WholeDiskScp(benchmark::State& state) { extractWholeDisk(state, scpImage(), "full.scp"); }
 
 // The SCP image of BM_WholeDiskScp loaded alone: what the capture costs.
 void BM_LoadScp(benchmark::State& state)
 {
-    pc::ScpOptions options;
-    options.tracks.interleave = 4;
-    options.revolutions = 2;
-    options.noiseNs = 150;
-    options.drift = 0.005;
-    static const Bytes image = pc::writeScp({bench::fullDisk().sectors()}, options);
     for (auto _ : state) {
         std::string error;
-        std::optional<pc::LoadedImage> loaded = pc::loadImage(image, "full.scp", error);
+        std::optional<pc::LoadedImage> loaded = pc::loadImage(scpImage(), "full.scp", error);
         if (!loaded) throw std::runtime_error(error);
         benchmark::DoNotOptimize(loaded);
     }
