@@ -13,6 +13,7 @@
 #include "pc/images/formats/jvc_writer.h"
 #include "pc/images/formats/vdk_writer.h"
 #include "pc/images/model/crc.h"
+#include "support/disk_contents.h"
 #include "support/malformed_image.h"
 
 namespace {
@@ -22,6 +23,8 @@ using pc::DiskSides;
 using pc::SectorDamage;
 using pc::SectorFault;
 using testing_support::changed;
+using testing_support::expectHolds;
+using testing_support::findSector;
 using testing_support::MalformedCase;
 
 constexpr int tracks = 35;
@@ -57,40 +60,6 @@ pc::FloppyDisk load(const Bytes& image, const std::string& name)
     std::optional<pc::LoadedImage> loaded = pc::loadImage(image, name, error);
     EXPECT_TRUE(loaded.has_value()) << error;
     return loaded ? std::move(loaded->disk) : pc::FloppyDisk(0, 1);
-}
-
-const pc::Sector* findSector(const pc::FloppyDisk& disk, int cylinder, int head, int id)
-{
-    const pc::Track* track = disk.track(cylinder, head);
-    if (track == nullptr) return nullptr;
-    for (const pc::Sector& s : track->sectors) {
-        if (s.id == id) return &s;
-    }
-    return nullptr;
-}
-
-// The disk holds exactly the sides' sectors, with their IDs, all readable.
-void expectHolds(const pc::FloppyDisk& disk, const DiskSides& sides)
-{
-    ASSERT_EQ(disk.cylinders(), tracks);
-    ASSERT_EQ(disk.heads(), static_cast<int>(sides.size()));
-    for (int cylinder = 0; cylinder < tracks; ++cylinder) {
-        for (int head = 0; head < disk.heads(); ++head) {
-            const pc::Track* track = disk.track(cylinder, head);
-            ASSERT_NE(track, nullptr) << cylinder << "/" << head;
-            ASSERT_EQ(track->sectors.size(), 18u) << cylinder << "/" << head;
-            for (int id = 1; id <= 18; ++id) {
-                const pc::Sector* s = findSector(disk, cylinder, head, id);
-                ASSERT_NE(s, nullptr) << cylinder << "/" << head << "/" << id;
-                EXPECT_EQ(s->cylinder, cylinder);
-                EXPECT_EQ(s->head, head);
-                EXPECT_EQ(s->sizeCode, 1);
-                EXPECT_EQ(s->readStatus, 0);
-                const uint8_t* data = pc::sectorData(sides, cylinder, head, id);
-                ASSERT_EQ(s->data, Bytes(data, data + 256)) << cylinder << "/" << head << "/" << id;
-            }
-        }
-    }
 }
 
 struct LoadCase {
