@@ -48,11 +48,7 @@ constexpr std::array<uint8_t, 256> setBits = [] {
 
 uint16_t fieldCrc(const std::vector<uint8_t>& field, size_t count, bool mfm)
 {
-    uint16_t crc = crcInitial;
-    if (mfm) {
-        for (int i = 0; i < 3; ++i) crc = crcCcitt(mfmSyncByte, crc);
-    }
-    return crcCcitt(std::span(field).first(count), crc);
+    return crcCcitt(std::span(field).first(count), mfm ? mfmSyncCrc : crcInitial);
 }
 
 int rank(const Sector& sector)

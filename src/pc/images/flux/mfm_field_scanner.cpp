@@ -16,14 +16,6 @@ constexpr uint16_t syncCells = 0x4489;  // the first cell in the most significan
 constexpr size_t cellsPerByte = 16;
 constexpr size_t longestField = 1 + 1024 + 2;  // mark, the largest sector, CRC
 
-// The CRC of the three sync bytes every MFM field follows.
-uint16_t syncCrc()
-{
-    uint16_t crc = crcInitial;
-    for (int i = 0; i < 3; ++i) crc = crcCcitt(mfmSyncByte, crc);
-    return crc;
-}
-
 // The data cells of 32 clock and data pairs, the first in the least
 // significant bit.
 uint32_t dataCells(uint64_t cells)
@@ -211,7 +203,7 @@ void Scanner::takeField(uint8_t mark, size_t start, size_t length)
     }
     const auto stored = static_cast<uint16_t>(field_[length - 2] << 8 | field_[length - 1]);
     const bool crcGood =
-        crcCcitt(std::span(field_).first(length - 2), syncCrc()) == stored && breaks <= strayClockBreaks;
+        crcCcitt(std::span(field_).first(length - 2), mfmSyncCrc) == stored && breaks <= strayClockBreaks;
     if (mark == idMark) {
         if (!crcGood) {
             pass_.doubtful = true;

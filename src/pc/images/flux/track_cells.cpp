@@ -48,13 +48,10 @@ public:
 
     void field(uint8_t mark, const uint8_t* body, size_t length, bool spoilCrc)
     {
-        uint16_t crc = pc::crcInitial;
         if (!fm_) {
-            for (int i = 0; i < 3; ++i) {
-                mfmSyncByte();
-                crc = pc::crcCcitt(pc::mfmSyncByte, crc);
-            }
+            for (int i = 0; i < 3; ++i) mfmSyncByte();
         }
+        uint16_t crc = fm_ ? pc::crcInitial : pc::mfmSyncCrc;
         byte(mark, fmMarkClock);
         crc = pc::crcCcitt(mark, crc);
         for (size_t i = 0; i < length; ++i) {

@@ -93,10 +93,7 @@ struct FieldBytes {
     // In MFM the CRC also covers the three sync bytes before the mark.
     uint16_t crcOver(size_t count) const
     {
-        uint16_t crc = crcInitial;
-        if (doubleDensity) {
-            for (int i = 0; i < 3; ++i) crc = crcCcitt(mfmSyncByte, crc);
-        }
+        uint16_t crc = doubleDensity ? mfmSyncCrc : crcInitial;
         for (size_t i = 0; i < count; ++i) crc = crcCcitt((*this)[i], crc);
         return crc;
     }

@@ -42,11 +42,8 @@ public:
     // and count in the CRC. Gives where the mark went.
     size_t field(uint8_t mark, const uint8_t* body, size_t length, bool spoilCrc)
     {
-        uint16_t crc = pc::crcInitial;
-        if (mfm_) {
-            put(pc::mfmSyncByte, 3);
-            for (int i = 0; i < 3; ++i) crc = pc::crcCcitt(pc::mfmSyncByte, crc);
-        }
+        if (mfm_) put(pc::mfmSyncByte, 3);
+        uint16_t crc = mfm_ ? pc::mfmSyncCrc : pc::crcInitial;
         const size_t markAt = bytes_.size();
         put(mark);
         crc = pc::crcCcitt(mark, crc);

@@ -29,7 +29,7 @@ inline constexpr std::array<uint16_t, 256> byteTable = [] {
 }();
 }  // namespace crc_detail
 
-inline uint16_t crcCcitt(uint8_t byte, uint16_t crc)
+constexpr uint16_t crcCcitt(uint8_t byte, uint16_t crc)
 {
     return static_cast<uint16_t>((crc << 8) ^ crc_detail::byteTable[static_cast<uint8_t>((crc >> 8) ^ byte)]);
 }
