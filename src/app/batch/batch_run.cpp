@@ -1,7 +1,6 @@
 #include "batch_run.h"
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -56,14 +55,6 @@ struct Report {
     ImageStamp stamp;
 };
 static_assert(sizeof(Report) <= PIPE_BUF);
-
-// A machine's memory is a MiB that calloc takes fresh from the kernel, so
-// that a run maps only the pages it touches. A worker that frees one
-// machine after another would have malloc raise its threshold and keep
-// them in the heap, where calloc clears the whole MiB for every image. The
-// heap's top is kept rather than handed back and taken again each image.
-constexpr int workerMmapThreshold = 512 << 10;
-constexpr int workerTrimThreshold = 4 << 20;
 
 // Set up before SIGINT is unblocked; the handlers read nothing else.
 Dispatch* dispatch = nullptr;
@@ -138,8 +129,6 @@ struct BatchPlan {
     action.sa_handler = onWorkerInterrupt;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGINT, &action, &machineBreak);
-    ::mallopt(M_MMAP_THRESHOLD, workerMmapThreshold);
-    ::mallopt(M_TRIM_THRESHOLD, workerTrimThreshold);
     OutputFolders folders(plan.common.intoFd);
     blockInterrupt(SIG_UNBLOCK);
     while (!workerInterrupted.load() && !dispatch->stop.load()) {
