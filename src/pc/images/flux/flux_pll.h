@@ -83,8 +83,6 @@ public:
     // cells: near 0.5 it could as well have been in the next.
     double doubt() const { return std::abs(exact_ - static_cast<double>(nearest(exact_))); }
 
-    double period() const { return period_; }
-
 private:
     static constexpr long longestRun = 64;
     static constexpr std::array<double, longestRun + 1> reciprocals = [] {
