@@ -1,8 +1,12 @@
 #include "memory.h"
 
+#include <pthread.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <new>
 
 namespace pc {
@@ -22,19 +26,72 @@ template <typename Run> void forEachRun(uint32_t linear, size_t count, Run run)
     }
 }
 
-}  // namespace
+constexpr size_t smallestHostPage = 4096;
+using PageResidence = std::array<unsigned char, memory_map::addressSpace / smallestHostPage>;
 
-// Fresh pages of its own, already zero: a run maps only the few dozen of the
-// 256 that it touches, each emulated page on one host page, and a machine
-// after the first is no reused heap to clear.
-Memory::Memory()
+// The pages of the last machine gone, kept for the next in the process: a
+// batch faults each page in once per worker, not once per image.
+std::atomic<uint8_t*> sparePages{nullptr};
+// Locks are not inherited: a child's pages are no longer known to be kept.
+std::atomic<uint32_t> forkGeneration{0};
+
+void unmap(uint8_t* bytes) { ::munmap(bytes, memory_map::addressSpace); }
+
+extern "C" void forgetSparePagesInChild()
 {
-    void* pages = ::mmap(nullptr, memory_map::addressSpace, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (pages == MAP_FAILED) throw std::bad_alloc();
-    bytes_.reset(static_cast<uint8_t*>(pages));
+    forkGeneration.fetch_add(1);
+    if (uint8_t* spare = sparePages.exchange(nullptr)) unmap(spare);
 }
 
-void Memory::Unmap::operator()(uint8_t* bytes) const { ::munmap(bytes, memory_map::addressSpace); }
+size_t hostPageSize()
+{
+    static const size_t size = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    return size;
+}
+
+bool reusableHere()
+{
+    static const bool registered = ::pthread_atfork(nullptr, nullptr, forgetSparePagesInChild) == 0;
+    const size_t page = hostPageSize();
+    return registered && page >= smallestHostPage && memory_map::addressSpace % page == 0;
+}
+
+// Clears the pages a machine touched, which are those resident: locked as
+// they were faulted in, none can have gone to swap, where it would not be.
+bool clearTouchedPages(uint8_t* bytes)
+{
+    PageResidence resident{};
+    if (::mincore(bytes, memory_map::addressSpace, resident.data()) != 0) return false;
+    const size_t page = hostPageSize();
+    for (size_t i = 0; i < memory_map::addressSpace / page; ++i) {
+        if ((resident[i] & 1) != 0) std::fill_n(bytes + i * page, page, uint8_t{0});
+    }
+    return true;
+}
+
+}  // namespace
+
+// Fresh pages of its own, already zero (or cleared as good as): a run maps
+// only the few dozen of the 256 that it touches, each emulated page on one
+// host page, and a machine after the first is no reused heap to clear.
+Memory::Memory() : bytes_(takePages()) {}
+
+Memory::Pages Memory::takePages()
+{
+    uint8_t* pages = sparePages.exchange(nullptr);
+    if (pages != nullptr && clearTouchedPages(pages)) return Pages(pages, Unmap{true, forkGeneration.load()});
+    if (pages != nullptr) unmap(pages);
+    void* fresh = ::mmap(nullptr, memory_map::addressSpace, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (fresh == MAP_FAILED) throw std::bad_alloc();
+    const bool kept = reusableHere() && ::mlock2(fresh, memory_map::addressSpace, MLOCK_ONFAULT) == 0;
+    return Pages(static_cast<uint8_t*>(fresh), Unmap{kept, forkGeneration.load()});
+}
+
+void Memory::Unmap::operator()(uint8_t* bytes) const
+{
+    if (!kept || generation != forkGeneration.load()) return unmap(bytes);
+    if (uint8_t* other = sparePages.exchange(bytes)) unmap(other);
+}
 
 void Memory::read(uint32_t linear, std::span<uint8_t> into) const
 {

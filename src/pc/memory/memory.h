@@ -43,10 +43,16 @@ public:
 
 private:
     static constexpr uint32_t mask = memory_map::addressSpace - 1;
+    // Gives the pages back for the next machine, when they are known to
+    // be kept (locked in this process), else unmaps them.
     struct Unmap {
+        bool kept = false;
+        uint32_t generation = 0;
         void operator()(uint8_t* bytes) const;
     };
-    std::unique_ptr<uint8_t[], Unmap> bytes_;
+    using Pages = std::unique_ptr<uint8_t[], Unmap>;
+    static Pages takePages();
+    Pages bytes_;
 };
 
 }  // namespace pc
