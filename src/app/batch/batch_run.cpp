@@ -26,6 +26,7 @@
 #include "pc/host/files/stale_temporaries.h"
 #include "pc/host/files/unique_fd.h"
 #include "pc/host/terminal/host_terminal.h"
+#include "worker_signals.h"
 
 namespace app {
 
@@ -124,6 +125,7 @@ struct BatchPlan {
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (::getppid() != batch) ::_exit(0);
     pc::installTerminalRestoreOnSignals();
+    takeEndingSignalsInWorker();
     pc::BreakState::installHostSignal();
     struct sigaction action {};
     action.sa_handler = onWorkerInterrupt;

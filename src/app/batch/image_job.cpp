@@ -19,6 +19,7 @@
 #include "pc/host/terminal/console.h"
 #include "pc/host/terminal/host_terminal.h"
 #include "pc/host/terminal/keyboard.h"
+#include "worker_signals.h"
 
 namespace app {
 
@@ -111,7 +112,7 @@ using Finished = std::function<void(const ImageResult&)>;
 void withLog(const BatchCommon& common, ImageResult result, const OutputPlace& place, const std::string& name,
              const std::string& text, const Finished& finished)
 {
-    const pc::EndingSignalsHeld held;
+    const EndingSignalsWait held;
     if (place.parent < 0) {
         batchNote(place.error);
         result.status = std::max(result.status, statusStartupError);

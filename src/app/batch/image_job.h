@@ -64,8 +64,8 @@ bool stampOf(const std::string& path, ImageStamp& stamp);
 // folder holding them that `folders` holds, without following a link. An image that cannot be loaded (not a plain file,
 // no known format, not enough memory), or a folder that cannot be made, is status 3 with the reason in the log.
 // `pressBreak`: Ctrl-C is pressed before the program's first DOS call. `finished` gets the result once the log is in
-// place, with the ending signals held off meanwhile, so that a signal leaves an image with both its log and its result
-// sent, or neither.
+// place, with the ending signals held off meanwhile (as takeEndingSignalsInWorker lets them be), so that a signal
+// leaves an image with both its log and its result sent, or neither.
 void runImage(const BatchCommon& common, OutputFolders& folders, const std::string& imagePath, const std::string& name,
               bool pressBreak, const std::function<void(const ImageResult&)>& finished);
 
