@@ -34,6 +34,9 @@ using PageResidence = std::array<unsigned char, memory_map::addressSpace / small
 std::atomic<uint8_t*> sparePages{nullptr};
 // Locks are not inherited: a child's pages are no longer known to be kept.
 std::atomic<uint32_t> forkGeneration{0};
+// A process that builds one machine (a single run) keeps nothing: pages are
+// kept from the second on.
+std::atomic<uint32_t> machinesMapped{0};
 
 void unmap(uint8_t* bytes) { ::munmap(bytes, memory_map::addressSpace); }
 
@@ -71,9 +74,9 @@ bool clearTouchedPages(uint8_t* bytes)
 
 }  // namespace
 
-// Fresh pages of its own, already zero (or cleared as good as): a run maps
-// only the few dozen of the 256 that it touches, each emulated page on one
-// host page, and a machine after the first is no reused heap to clear.
+// Pages of its own, all zero: fresh ones, or those of a machine before it,
+// cleared where that one touched them. A run touches only a few dozen of
+// the 256, each emulated page on one host page.
 Memory::Memory() : bytes_(takePages()) {}
 
 Memory::Pages Memory::takePages()
@@ -83,7 +86,8 @@ Memory::Pages Memory::takePages()
     if (pages != nullptr) unmap(pages);
     void* fresh = ::mmap(nullptr, memory_map::addressSpace, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (fresh == MAP_FAILED) throw std::bad_alloc();
-    const bool kept = reusableHere() && ::mlock2(fresh, memory_map::addressSpace, MLOCK_ONFAULT) == 0;
+    const bool kept = machinesMapped.fetch_add(1) > 0 && reusableHere() &&
+        ::mlock2(fresh, memory_map::addressSpace, MLOCK_ONFAULT) == 0;
     return Pages(static_cast<uint8_t*>(fresh), Unmap{kept, forkGeneration.load()});
 }
 

@@ -25,7 +25,14 @@ struct Written {
     uint32_t count;
 };
 
-class FreshMemory : public testing::TestWithParam<Written> {};
+// A process keeps the pages of its machines from the second on: each
+// test's machines come after one.
+class AfterAMachine : public testing::Test {
+protected:
+    void SetUp() override { pc::Memory first; }
+};
+
+class FreshMemory : public AfterAMachine, public testing::WithParamInterface<Written> {};
 
 TEST_P(FreshMemory, isAllZeroAfterAMachineThatWroteIt)
 {
@@ -44,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Memory, FreshMemory,
                                          Written{"pageEdge", 0x1FFF, 2}, Written{"everyByte", 0, 0x100000}),
                          [](const testing::TestParamInfo<Written>& info) { return info.param.what; });
 
-TEST(FreshMemory, isAllZeroForEachOfSeveralMachinesAfterSeveral)
+TEST_F(AfterAMachine, eachOfSeveralMemoriesIsAllZeroAfterSeveral)
 {
     {
         pc::Memory first;
@@ -58,7 +65,7 @@ TEST(FreshMemory, isAllZeroForEachOfSeveralMachinesAfterSeveral)
     EXPECT_EQ(firstWritten(second), pc::memory_map::addressSpace);
 }
 
-TEST(FreshMemory, isAllZeroInAChildAfterTheParentsMachine)
+TEST_F(AfterAMachine, aChildsMemoryIsAllZeroAfterTheParentsMachine)
 {
     auto before = std::make_unique<pc::Memory>();
     before->fill(0x10000, 0x1000, 3);
