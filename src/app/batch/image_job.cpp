@@ -112,7 +112,7 @@ using Finished = std::function<void(const ImageResult&)>;
 void withLog(const BatchCommon& common, ImageResult result, const OutputPlace& place, const std::string& name,
              const std::string& text, const Finished& finished)
 {
-    const EndingSignalsWait held;
+    const EndingSignalsWait untilSent;
     if (place.parent < 0) {
         batchNote(place.error);
         result.status = std::max(result.status, statusStartupError);
