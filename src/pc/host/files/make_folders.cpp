@@ -17,19 +17,21 @@ int folderStatus(const std::string& path)
 
 }  // namespace
 
-// A folder that is there already, or that another process makes meanwhile,
-// is no error.
+// Only the missing folders are made, from the deepest one there down, so
+// no folder that exists is asked to be made. One that is there already, or
+// that another process makes meanwhile, is no error.
 int makeFolders(const std::string& path)
 {
     if (path.empty()) return EINVAL;
     const int now = folderStatus(path);
     if (now != ENOENT) return now;
-    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        const std::string step = path.substr(0, slash);
-        if (::mkdir(step.c_str(), 0777) != 0 && errno != EEXIST) return errno;
-        if (slash == std::string::npos) break;
+    const size_t last = path.find_last_not_of('/');
+    const size_t slash = last == std::string::npos ? std::string::npos : path.find_last_of('/', last);
+    if (slash != std::string::npos && slash > 0) {
+        if (const int error = makeFolders(path.substr(0, slash))) return error;
     }
-    return folderStatus(path);
+    if (::mkdir(path.c_str(), 0777) == 0) return 0;
+    return errno == EEXIST ? folderStatus(path) : errno;
 }
 
 }  // namespace pc
