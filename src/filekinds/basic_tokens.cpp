@@ -1,6 +1,8 @@
 #include "basic_tokens.h"
 
+#include <array>
 #include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -31,14 +33,40 @@ constexpr const char* functions[] = {
 };
 static_assert(std::size(functions) == 0xAC - firstToken + 1);
 
-template <size_t count> const char* wordOf(const char* const (&words)[count], uint8_t token)
+// The words packed at compile time, each in a fixed room with its NUL: a
+// table of pointers would be relocated by the loader at every start.
+constexpr size_t wordRoom = 8;
+template <size_t count> using PackedWords = std::array<std::array<char, wordRoom>, count>;
+
+template <size_t count> constexpr PackedWords<count> packed(const char* const (&words)[count])
+{
+    PackedWords<count> table{};
+    for (size_t word = 0; word < count; ++word) {
+        for (size_t at = 0; words[word][at] != 0; ++at) table[word].at(at) = words[word][at];
+    }
+    return table;
+}
+
+template <size_t count> constexpr bool allFit(const char* const (&words)[count])
+{
+    for (const char* word : words) {
+        if (std::string_view(word).size() >= wordRoom) return false;
+    }
+    return true;
+}
+static_assert(allFit(statements) && allFit(functions));
+
+constexpr PackedWords<std::size(statements)> statementWords = packed(statements);
+constexpr PackedWords<std::size(functions)> functionWords = packed(functions);
+
+template <size_t count> const char* wordOf(const PackedWords<count>& words, uint8_t token)
 {
     if (token < firstToken || token - firstToken >= static_cast<int>(count)) return nullptr;
-    return words[token - firstToken];
+    return words[token - firstToken].data();
 }
 
 }  // namespace
 
-const char* statementWord(uint8_t token) { return wordOf(statements, token); }
+const char* statementWord(uint8_t token) { return wordOf(statementWords, token); }
 
-const char* functionWord(uint8_t token) { return wordOf(functions, token); }
+const char* functionWord(uint8_t token) { return wordOf(functionWords, token); }

@@ -132,8 +132,7 @@ private:
             }
             if (int failure = writer->write(std::span(bytes).subspan(at, count))) return std::strerror(failure);
         }
-        pc::FileIdentity placed;
-        if (int failure = writer->commit(!job_.noClobber, placed)) {
+        if (int failure = writer->commit(!job_.noClobber)) {
             return failure == EEXIST ? "the file exists, and --no-clobber keeps it" : std::strerror(failure);
         }
         return "";

@@ -27,7 +27,7 @@ public:
         return 0;
     }
 
-    int commit(bool replace, pc::FileIdentity& placed) override
+    int commit(bool replace) override
     {
         folder_->call("commit");
         auto& entries = folder_->entries_;
@@ -40,10 +40,7 @@ public:
         } else if (target != entries.end() && !replace) {
             error = EEXIST;
         }
-        if (error == 0) {
-            entries[name_] = entries[temporary_];
-            placed = {1, reinterpret_cast<uintptr_t>(content_.get())};
-        }
+        if (error == 0) entries[name_] = entries[temporary_];
         entries.erase(temporary_);
         temporary_.clear();
         return error;

@@ -68,6 +68,7 @@ BinaryRun runTrovalix(const std::vector<std::string>& args, const std::filesyste
         ::signal(SIGPIPE, SIG_DFL);
         ::signal(SIGXFSZ, SIG_DFL);
         if (::chdir(workDir.c_str()) != 0) ::_exit(126);
+        if (setup.workDirGone && ::rmdir(workDir.c_str()) != 0) ::_exit(126);
         std::vector<char*> argv;
         std::string binary = TROVALIX_BINARY;
         argv.push_back(binary.data());

@@ -24,6 +24,7 @@ struct RunSetup {
     std::string outputFile;               // standard output on this file (such as /dev/full), not a pipe
     bool outputClosed = false;            // descriptor 1 closed from the start
     bool outputReaderGone = false;        // standard output a pipe whose reader has gone away
+    bool workDirGone = false;             // the working folder removed once the process is in it
     // Once the process has stopped itself (--stop-at-write), called to look
     // at what it left so far; gives the signal it gets then, or 0.
     std::function<int()> whenStopped;

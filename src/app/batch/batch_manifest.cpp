@@ -107,10 +107,9 @@ bool BatchManifest::save(bool now)
     pc::ReplacedFile replaced;
     int error = 0;
     std::unique_ptr<pc::HostFileWriter> writer = into->createFile(manifestName, replaced, error);
-    pc::FileIdentity placed;
     if (writer) {
         error = writer->write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-        if (error == 0) error = writer->commit(true, placed);
+        if (error == 0) error = writer->commit(true);
     }
     if (error == 0) return true;
     pc::writeToHost(STDERR_FILENO,

@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <new>
 
 #include "app/run/os9_choices.h"
@@ -22,6 +21,7 @@
 #include "image_job.h"
 #include "image_list.h"
 #include "pc/dos/break_state.h"
+#include "pc/host/files/make_folders.h"
 #include "pc/host/files/safe_text.h"
 #include "pc/host/files/stale_temporaries.h"
 #include "pc/host/files/unique_fd.h"
@@ -181,13 +181,12 @@ int runBatch(app::Settings settings, const std::string& commandTail)
     plan.breakAtImage = settings.batch.breakAtImage;
     plan.common = BatchCommon{std::move(settings.machine), settings.currentPath,   commandTail, -1, settings.program,
                               settings.driveChoices[0],    os9ChoicesOf(settings), nullptr,     {}};
-    std::error_code made;
-    std::filesystem::create_directories(settings.batch.into, made);
+    const int made = pc::makeFolders(settings.batch.into);
     // Held for the whole batch: --into swapped for a link later moves nothing.
     const pc::UniqueFd into(::open(settings.batch.into.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (into.get() < 0) {
-        return batchError("--into=" + settings.batch.into + ": cannot make the folder" +
-                          (made ? ": " + made.message() : ": " + std::string(std::strerror(errno))));
+        return batchError("--into=" + settings.batch.into +
+                          ": cannot make the folder: " + std::strerror(made != 0 ? made : errno));
     }
     plan.common.intoFd = into.get();
     // Looked at once for every worker: the names it holds, and the

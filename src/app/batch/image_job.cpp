@@ -100,9 +100,8 @@ bool writeLog(const BatchCommon& common, const OutputPlace& place, const std::st
         return false;
     }
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    pc::FileIdentity placed;
     error = writer->write(bytes);
-    if (error == 0) error = writer->commit(true, placed);
+    if (error == 0) error = writer->commit(true);
     if (error != 0) batchNote(shown + ": cannot write the log: " + std::strerror(error));
     return error == 0;
 }

@@ -1,7 +1,6 @@
 #include "disk_map.h"
 
 #include <cstdio>
-#include <filesystem>
 
 #include "map_file.h"
 #include "map_picture.h"
@@ -15,7 +14,8 @@ constexpr int statusMapLost = 2;
 std::string titleOf(const DiskMapRequest& request)
 {
     const pc::FloppyDisk& disk = *request.disk;
-    return "Drive A: " + std::filesystem::path(request.imageName).filename().string() + " - " +
+    const size_t slash = request.imageName.rfind('/');
+    return "Drive A: " + request.imageName.substr(slash == std::string::npos ? 0 : slash + 1) + " - " +
         std::to_string(disk.cylinders()) + " tracks, " +
         (disk.heads() == 1 ? "one side" : std::to_string(disk.heads()) + " sides");
 }

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 #include "pc/host/files/temporary_files.h"
 #include "pc/host/files/unique_fd.h"
@@ -15,13 +14,22 @@ namespace app {
 
 namespace {
 
+// The folder of a path that names a file: what comes before its last
+// component, without the separators between (a root stays itself).
 std::string folderOf(const std::string& path)
 {
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    return folder.empty() ? "." : folder;
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    const size_t kept = path.find_last_not_of('/', slash);
+    return path.substr(0, kept == std::string::npos ? 1 : kept + 1);
 }
 
-std::string nameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+// The last component; empty for a path that ends in a separator.
+std::string nameOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 bool failed(const std::string& path, const std::string& why, std::string& error)
 {

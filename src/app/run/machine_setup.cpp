@@ -6,8 +6,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <memory>
 
 #include "app/disk_map/map_file.h"
 #include "pc/host/files/host_folder.h"
@@ -112,7 +113,12 @@ bool setUpMachine(Settings& settings, std::vector<std::string>& notes, std::stri
     // Each image of a batch mounts its own C: and sets the current directory on it.
     if (!settings.batch.imageList.empty()) return true;
     if (!mountsDriveC(settings)) {
-        std::shared_ptr<pc::HostFolder> working = pc::openWorkingFolder(std::filesystem::current_path(), error);
+        const std::unique_ptr<char, decltype(&std::free)> path(::getcwd(nullptr, 0), &std::free);
+        if (!path) {
+            error = std::string("cannot tell the path of the working folder: ") + std::strerror(errno);
+            return false;
+        }
+        std::shared_ptr<pc::HostFolder> working = pc::openWorkingFolder(path.get(), error);
         if (!working || !config.drives.mount('C', std::move(working), error)) return false;
     }
     if (!config.presenter.screenLog.empty() && !createScreenLog(config, config.presenter.screenLog, error))

@@ -107,7 +107,7 @@ uint16_t DosFiles::openHostFile(const std::string& dosName, const HostFile& file
         notes_.note("cannot create " + dosName + ": " + createTrouble(*file.folder, file.hostName, error));
         return dos_error::accessDenied;
     }
-    if (replaced.exists && !mayReplace(open.host.hostPath(), replaced)) {
+    if (replaced.exists && !mayReplace(open.host, replaced)) {
         open.writer.reset();
         return dos_error::accessDenied;
     }
@@ -122,15 +122,16 @@ uint16_t DosFiles::openHostFile(const std::string& dosName, const HostFile& file
     return 0;
 }
 
-bool DosFiles::mayReplace(const std::string& hostPath, const ReplacedFile& replaced)
+bool DosFiles::mayReplace(const HostFile& file, const ReplacedFile& replaced)
 {
+    const std::string hostPath = file.hostPath();
     for (const auto& [identity, what] : neverWrittenOver_) {
         if (identity == replaced.identity) {
             notes_.note("not writing over " + hostPath + ": it is " + what);
             return false;
         }
     }
-    const bool writtenBefore = std::find(written_.begin(), written_.end(), replaced.identity) != written_.end();
+    const bool writtenBefore = placed_.count(file.placeKey()) != 0;
     if (neverReplace_) {
         notes_.note("not replacing " + hostPath +
                     (writtenBefore ? ": this run has written it already" : ": it exists") + " (--no-clobber)");
@@ -232,10 +233,9 @@ void DosFiles::passGathered(OpenFile& file)
 bool DosFiles::finish(OpenFile& file)
 {
     passGathered(file);
-    FileIdentity placed;
-    if (file.hostError == 0 && !file.cutOff) file.hostError = file.writer->commit(!neverReplace_, placed);
+    if (file.hostError == 0 && !file.cutOff) file.hostError = file.writer->commit(!neverReplace_);
     if (file.hostError == 0 && !file.cutOff) {
-        written_.push_back(placed);
+        placed_.insert(file.host.placeKey());
         ++tally_.copied;
         return true;
     }
@@ -275,6 +275,7 @@ uint16_t DosFiles::remove(platform::Registers& regs)
     const EntryStatus status = file.folder->status(file.hostName);
     if (status.kind != EntryKind::file) return dos_error::fail(regs, dos_error::accessDenied);
     if (file.folder->remove(file.hostName) != 0) return dos_error::fail(regs, dos_error::accessDenied);
+    placed_.erase(file.placeKey());
     listings_.removed(*file.folder, file.hostName);
     giveBack(file.drive, status.size);
     return 0;

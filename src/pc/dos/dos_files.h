@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -102,7 +103,7 @@ private:
     bool readName(const platform::Registers& regs, std::string& name) const;
     OpenFile* openFile(uint16_t handle);
     uint16_t openHostFile(const std::string& dosName, const HostFile& file, OpenFile& open);
-    bool mayReplace(const std::string& hostPath, const ReplacedFile& replaced);
+    bool mayReplace(const HostFile& file, const ReplacedFile& replaced);
     uint16_t writeHostFile(OpenFile& file, platform::Registers& regs);
     void passGathered(OpenFile& file);
     bool finish(OpenFile& file);
@@ -118,7 +119,10 @@ private:
     FileTally tally_;
     bool neverReplace_ = false;
     std::vector<std::pair<FileIdentity, std::string>> neverWrittenOver_;
-    std::vector<FileIdentity> written_;
+    // The files this run has put in place, by place key: what has such a
+    // name when it is written again is taken for the run's earlier copy, so
+    // the host is not asked each file's identity.
+    std::set<std::string> placed_;
     // Files DOS has closed that were never put in place, by place key, with
     // the bytes DOS took for them.
     std::map<std::string, uint32_t> notPlaced_;

@@ -109,8 +109,8 @@ TEST_F(DiskMap, countsEveryCellOfADamagedDiskByStatusAndLeavesTheCopyAsItWas)
                   {"5:3", "GAME.BIN"}, {"5:12", "GAME.BIN"}, {"30:7", ""}, {"10:2", "NOTES.TXT"}}));
     EXPECT_NE(svg.find(">GAME.BIN: 1 CRC error, 1 deleted</text>"), std::string::npos);
     EXPECT_NE(svg.find(">NOTES.TXT: 1 not found</text>"), std::string::npos);
-    for (const char* mark :
-         {">Legend</text>", ">granule table (2), directory (3-11)</text>", ">Damaged files</text>"}) {
+    for (const char* mark : {">Drive A: coco.dsk - 35 tracks, one side</text>", ">Legend</text>",
+                             ">granule table (2), directory (3-11)</text>", ">Damaged files</text>"}) {
         EXPECT_NE(svg.find(mark), std::string::npos) << mark;
     }
 }

@@ -141,6 +141,54 @@ TEST_F(DosFiles, aFolderReachedTwoWaysIsKnownAsOne)
     })) << "DOS saw the file the link led to";
 }
 
+// A file is written a second time when what has its name is the copy this
+// run put there: not a file from before the run, whatever the case of its
+// host name, nor one DOS deleted in between.
+struct SecondWriteCase {
+    const char* name;
+    const char* before;              // a host file there before the run, if any
+    std::vector<const char*> steps;  // "-NAME" deletes, else NAME is written
+    int notes;
+};
+
+TEST_F(DosFiles, aFileIsWrittenASecondTimeOnlyWhenTheRunsOwnCopyHasTheName)
+{
+    const std::vector<SecondWriteCase> cases = {
+        {"twice", nullptr, {"C:\\TWICE.TXT", "C:\\TWICE.TXT"}, 1},
+        {"three times", nullptr, {"C:\\THRICE.TXT", "C:\\THRICE.TXT", "C:\\THRICE.TXT"}, 2},
+        {"once over an old file", "old.txt", {"C:\\OLD.TXT"}, 0},
+        {"twice over an old file of another case", "Old2.Txt", {"C:\\OLD2.TXT", "C:\\old2.txt"}, 1},
+        {"deleted in between", nullptr, {"C:\\GONE.TXT", "-C:\\GONE.TXT", "C:\\GONE.TXT"}, 0},
+        {"two names", nullptr, {"C:\\ONE.TXT", "C:\\TWO.TXT"}, 0},
+    };
+    for (const SecondWriteCase& c : cases) {
+        TempDir dir;
+        if (c.before != nullptr) std::ofstream(dir.path() / c.before) << "old";
+        TestMachine t(testing_support::configWithFolder(dir.path().string()));
+        for (const char* step : c.steps) {
+            if (step[0] == '-') {
+                EXPECT_FALSE(remove(step + 1).carry) << c.name;
+                continue;
+            }
+            const Result h = create(step);
+            ASSERT_FALSE(h.carry) << c.name;
+            write(h.ax, step);
+            EXPECT_FALSE(close(h.ax).carry) << c.name;
+        }
+        const std::vector<std::string>& notes = t.console().notes;
+        EXPECT_EQ(std::count_if(notes.begin(), notes.end(),
+                                [](const std::string& note) {
+                                    return note.find("is written a second time in this run") != std::string::npos;
+                                }),
+                  c.notes)
+            << c.name;
+        if (c.before != nullptr) {
+            EXPECT_EQ(readHostFile(dir.path() / c.before).size(), std::string(c.steps.back()).size())
+                << c.name << ": the host name is kept and the last copy has it";
+        }
+    }
+}
+
 // DOS knows the folder from before these came, so the host is not asked
 // at the create; they are refused all the same when the file would take the
 // name, and left as they were, and a plain file made meanwhile is replaced

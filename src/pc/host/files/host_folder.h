@@ -41,9 +41,9 @@ public:
     // Writes all of `bytes`: 0, or the host's error number.
     virtual int write(std::span<const uint8_t> bytes) = 0;
     // Puts the file under its name, in place of what has it when `replace`
-    // is set, else only where the name is still free (EEXIST). 0 and the
-    // file's identity, or the host's error, and the temporary file is gone.
-    virtual int commit(bool replace, FileIdentity& placed) = 0;
+    // is set, else only where the name is still free (EEXIST). 0, or the
+    // host's error, and the temporary file is gone.
+    virtual int commit(bool replace) = 0;
 };
 
 // What the caller knows of a name it creates: `free` when it looked into

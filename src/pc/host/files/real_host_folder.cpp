@@ -68,17 +68,34 @@ struct FolderState {
         if (ownNames) ownNames->insert(name);
     }
 
+    // The folder's own status, asked of the host once: its files lie on
+    // its device. Null when the host cannot tell.
+    const struct stat* status()
+    {
+        if (!selfAsked) {
+            selfAsked = true;
+            struct stat folder {};
+            if (::fstat(fd.get(), &folder) == 0) self = folder;
+        }
+        return self ? &*self : nullptr;
+    }
+
     // A close is where a networked or user-space file system may first
     // report a failed write. Asked once per file system, told by the
-    // `device` of a file made here: a batch's image folders share one.
-    bool closeMayFail(dev_t device)
+    // folder's device: a batch's image folders share one.
+    bool closeMayFail()
     {
+        const struct stat* folder = status();
+        if (folder == nullptr) return true;
         thread_local std::optional<std::pair<dev_t, bool>> known;
-        if (!known || known->first != device) known.emplace(device, closeReportsErrors(fd.get()));
+        if (!known || known->first != folder->st_dev) known.emplace(folder->st_dev, closeReportsErrors(fd.get()));
         return known->second;
     }
 
 private:
+    std::optional<struct stat> self;
+    bool selfAsked = false;
+
     // The local file systems whose files have no step at close: there a
     // close returns nothing a write did not. Any other may report at close.
     static bool closeReportsErrors(int folder)
@@ -153,12 +170,9 @@ public:
     // closed before it takes the name; an unnamed one has a copy of its
     // descriptor closed, which the host answers as it answers a close,
     // where the file system may answer a close with an error at all.
-    int commit(bool replace, FileIdentity& placed) override
+    int commit(bool replace) override
     {
-        struct stat file {};
-        if (::fstat(fd_.get(), &file) != 0) return errno;
-        placed = identityOf(file);
-        const int error = temporary_.empty() ? placeUnnamed(replace, file.st_dev) : placeNamed(replace);
+        const int error = temporary_.empty() ? placeUnnamed(replace) : placeNamed(replace);
         if (error == 0) folder_->placed(name_);
         return error;
     }
@@ -184,9 +198,9 @@ private:
         return error;
     }
 
-    int placeUnnamed(bool replace, dev_t device)
+    int placeUnnamed(bool replace)
     {
-        if (folder_->closeMayFail(device)) {
+        if (folder_->closeMayFail()) {
             const int copy = ::dup(fd_.get());
             if (copy < 0) return errno;
             if (::close(copy) != 0 && errno != EINTR) return errno;
@@ -359,9 +373,9 @@ public:
     std::string key() const override
     {
         if (key_.empty()) {
-            struct stat folder {};
-            if (::fstat(fd(), &folder) != 0) return where();
-            key_ = std::to_string(folder.st_dev) + ":" + std::to_string(folder.st_ino);
+            const struct stat* folder = state_->status();
+            if (folder == nullptr) return where();
+            key_ = std::to_string(folder->st_dev) + ":" + std::to_string(folder->st_ino);
         }
         return key_;
     }

@@ -46,8 +46,24 @@ constexpr std::array<std::string_view, 256> glyphs{
     "\xe2\x81\xbf", "\xc2\xb2",     "\xe2\x96\xa0", "\xc2\xa0",
 };
 
+// The same bytes packed at compile time: a table of pointers would be
+// relocated by the loader at every start.
+struct PackedGlyphs {
+    std::array<std::array<char, 3>, 256> bytes{};
+    std::array<uint8_t, 256> sizes{};
+};
+
+constexpr PackedGlyphs packedGlyphs = [] {
+    PackedGlyphs table;
+    for (size_t code = 0; code < glyphs.size(); ++code) {
+        for (size_t at = 0; at < glyphs[code].size(); ++at) table.bytes[code].at(at) = glyphs[code][at];
+        table.sizes[code] = static_cast<uint8_t>(glyphs[code].size());
+    }
+    return table;
+}();
+
 }  // namespace
 
-std::string_view cp437Glyph(uint8_t code) { return glyphs[code]; }
+std::string_view cp437Glyph(uint8_t code) { return {packedGlyphs.bytes[code].data(), packedGlyphs.sizes[code]}; }
 
 }  // namespace pc

@@ -1,7 +1,7 @@
 #pragma once
-#include <fstream>
 #include <string>
 
+#include "pc/host/files/unique_fd.h"
 #include "text_page.h"
 
 namespace pc {
@@ -20,7 +20,7 @@ public:
 
 private:
     std::string path_;
-    std::ofstream file_;
+    UniqueFd file_;
     int records_ = 0;
     bool failed_ = false;
 };

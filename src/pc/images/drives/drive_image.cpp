@@ -9,7 +9,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -39,7 +38,11 @@ struct OpenImage {
 
 bool hardDiskExtension(const std::string& path)
 {
-    std::string extension = std::filesystem::path(path).extension().string();
+    // From the last dot of the file name, where the name has more than it.
+    const size_t slash = path.rfind('/');
+    const size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = path.rfind('.');
+    std::string extension = dot == std::string::npos || dot <= start ? "" : path.substr(dot);
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return extension == ".vhd" || extension == ".hdd";

@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace pc {
@@ -21,17 +22,30 @@ public:
     using const_iterator = const uint8_t*;
 
     SectorBytes() = default;
-    SectorBytes(std::vector<uint8_t> bytes) : owned_(std::move(bytes)) {}
+    SectorBytes(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
     SectorBytes(std::span<const uint8_t> bytes, std::shared_ptr<const void> owner)
-        : view_(bytes), owner_(std::move(owner))
     {
+        if (owner) bytes_ = View{std::shared_ptr<const uint8_t>(std::move(owner), bytes.data()), bytes.size()};
     }
 
-    size_t size() const { return owner_ ? view_.size() : owned_.size(); }
-    bool empty() const { return size() == 0; }
-    bool isView() const { return owner_ != nullptr; }
+    // What is moved from is left empty and its own.
+    SectorBytes(const SectorBytes&) = default;
+    SectorBytes& operator=(const SectorBytes&) = default;
+    SectorBytes(SectorBytes&& other) noexcept : bytes_(std::exchange(other.bytes_, Owned{})) {}
+    SectorBytes& operator=(SectorBytes&& other) noexcept
+    {
+        bytes_ = std::exchange(other.bytes_, Owned{});
+        return *this;
+    }
 
-    const uint8_t* data() const { return owner_ ? view_.data() : owned_.data(); }
+    size_t size() const { return isView() ? std::get<View>(bytes_).size : std::get<Owned>(bytes_).size(); }
+    bool empty() const { return size() == 0; }
+    bool isView() const { return std::holds_alternative<View>(bytes_); }
+
+    const uint8_t* data() const
+    {
+        return isView() ? std::get<View>(bytes_).bytes.get() : std::get<Owned>(bytes_).data();
+    }
     const uint8_t* begin() const { return data(); }
     const uint8_t* end() const { return data() + size(); }
     const uint8_t& operator[](size_t at) const { return data()[at]; }
@@ -44,8 +58,11 @@ public:
     // The view goes only after the copy: the bytes may be the ones it keeps.
     template <typename Iterator> void assign(Iterator first, Iterator last)
     {
-        owned_.assign(first, last);
-        drop();
+        if (isView()) {
+            bytes_ = Owned(first, last);
+        } else {
+            std::get<Owned>(bytes_).assign(first, last);
+        }
     }
     void resize(size_t count) { owned().resize(count); }
 
@@ -55,23 +72,24 @@ public:
     friend bool operator==(const SectorBytes& a, const std::vector<uint8_t>& b) { return std::ranges::equal(a, b); }
 
 private:
-    std::vector<uint8_t>& owned()
+    using Owned = std::vector<uint8_t>;
+    // The first byte, held by a pointer that shares the owner's count.
+    struct View {
+        std::shared_ptr<const uint8_t> bytes;
+        size_t size = 0;
+    };
+
+    Owned& owned()
     {
-        if (owner_) {
-            owned_.assign(view_.begin(), view_.end());
-            drop();
+        if (isView()) {
+            const View& view = std::get<View>(bytes_);
+            bytes_ = Owned(view.bytes.get(), view.bytes.get() + view.size);
         }
-        return owned_;
-    }
-    void drop()
-    {
-        view_ = {};
-        owner_.reset();
+        return std::get<Owned>(bytes_);
     }
 
-    std::vector<uint8_t> owned_;
-    std::span<const uint8_t> view_;
-    std::shared_ptr<const void> owner_;  // set while a view
+    // One or the other, so a sector takes no room for both.
+    std::variant<Owned, View> bytes_;
 };
 
 }  // namespace pc

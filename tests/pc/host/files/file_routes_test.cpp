@@ -52,8 +52,7 @@ protected:
         std::unique_ptr<pc::HostFileWriter> writer = folder.createFile(name, replaced, error, seen);
         if (!writer) return error;
         if (int failure = writer->write(bytesOf(text))) return failure;
-        pc::FileIdentity placed;
-        return writer->commit(replace, placed);
+        return writer->commit(replace);
     }
 
     std::string names() const
@@ -92,11 +91,7 @@ TEST_P(FileRoutes, aFileTakesItsNameOnlyAtItsCommitAndNoneWithout)
     ASSERT_NE(writer, nullptr) << error;
     ASSERT_EQ(writer->write(bytesOf("whole")), 0);
     EXPECT_FALSE(fs::exists(at("NEW.TXT")));
-    pc::FileIdentity placed;
-    ASSERT_EQ(writer->commit(true, placed), 0);
-    struct stat file {};
-    ASSERT_EQ(::stat(at("NEW.TXT").c_str(), &file), 0);
-    EXPECT_EQ(placed, (pc::FileIdentity{file.st_dev, file.st_ino}));
+    ASSERT_EQ(writer->commit(true), 0);
     EXPECT_EQ(text(at("NEW.TXT")), "whole");
     EXPECT_EQ(names(), "NEW.TXT ");
 }
@@ -146,8 +141,7 @@ TEST_P(FileRoutes, aNameSeenFreeAndTakenSinceIsReplacedOnlyWhenAPlainFileHasIt)
         ASSERT_NE(writer, nullptr) << c.name;
         ASSERT_EQ(writer->write(bytesOf("ours")), 0);
         c.take(at(name));
-        pc::FileIdentity placed;
-        EXPECT_EQ(writer->commit(c.replace, placed), c.error) << c.name;
+        EXPECT_EQ(writer->commit(c.replace), c.error) << c.name;
         writer.reset();
         const fs::file_status what = fs::symlink_status(at(name));
         if (c.replacedNow) {
@@ -183,8 +177,7 @@ TEST_P(FileRoutes, aFolderMadeNowListsWhatTheRunPutThere)
     ASSERT_NE(writer, nullptr) << error;
     EXPECT_TRUE(replaced.exists) << "the host is asked about a name the run has put there";
     ASSERT_EQ(writer->write(bytesOf("second")), 0);
-    pc::FileIdentity placed;
-    ASSERT_EQ(writer->commit(true, placed), 0);
+    ASSERT_EQ(writer->commit(true), 0);
     EXPECT_EQ(text(at("MADE/A.TXT")), "second");
     EXPECT_EQ(text(at("TWIN.TXT")), "first");
     EXPECT_EQ(folder->remove("A.TXT"), 0);

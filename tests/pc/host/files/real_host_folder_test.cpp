@@ -137,8 +137,7 @@ TEST(WorkingFolder, isTheFolderItselfNamedByThePathGiven)
     int made = 0;
     std::unique_ptr<pc::HostFileWriter> writer = folder->createFile("A.TXT", replaced, made);
     ASSERT_NE(writer, nullptr) << made;
-    pc::FileIdentity placed;
-    ASSERT_EQ(writer->commit(true, placed), 0);
+    ASSERT_EQ(writer->commit(true), 0);
     EXPECT_TRUE(fs::exists(dir.path() / "A.TXT"));
 }
 

@@ -244,6 +244,22 @@ TEST_F(SafeWrites, noClobberSkipsAnExistingFileAndSaysSo)
               (std::map<std::string, Bytes>{{"old.txt", oldContent}, {"NEW.TXT", asDosText(pattern(20))}}));
 }
 
+// A working folder removed before the run can tell its path is a start-up
+// error that says so, and nothing is written.
+TEST_F(SafeWrites, aWorkingFolderThatIsGoneIsAStartUpError)
+{
+    mkdisk::CocoDiskBuilder disk;
+    disk.addFile("HELLO", "TXT", pattern(10));
+    mkdisk::writeFile((dir_ / "coco.dsk").string(), disk.sectors());
+    fs::create_directory(dir_ / "gone");
+    RunSetup setup;
+    setup.workDirGone = true;
+    BinaryRun r = runTrovalix({"--drive-a=" + (dir_ / "coco.dsk").string(), "-q", "A:", "C:"}, dir_ / "gone", setup);
+    EXPECT_EQ(r.err, "trovalix: cannot tell the path of the working folder: No such file or directory\n");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_FALSE(fs::exists(dir_ / "gone"));
+}
+
 // Two CoCo names that give one target: the second replaces the first, with
 // a note; with --no-clobber the first stays.
 TEST_F(SafeWrites, aTargetWrittenTwiceInOneRunIsNoted)

@@ -182,6 +182,23 @@ TEST(SectorBytes, theLastViewOfABufferCanTakeItsOwnBytes)
     EXPECT_EQ(data, tail);
 }
 
+// A view moved into a sector keeps the buffer alive there, and the one it
+// came from is left empty and its own, as a moved vector is.
+TEST(SectorBytes, aMovedViewTakesTheBufferAlongAndLeavesNothingBehind)
+{
+    auto buffer = std::make_shared<const Bytes>(expectedData(3, 0, 4));
+    pc::SectorBytes from(*buffer, buffer);
+    buffer.reset();
+    pc::SectorBytes to(std::move(from));
+    EXPECT_TRUE(to.isView());
+    EXPECT_EQ(to, expectedData(3, 0, 4));
+    EXPECT_FALSE(from.isView());
+    EXPECT_TRUE(from.empty());
+    from = std::move(to);
+    EXPECT_EQ(from, expectedData(3, 0, 4));
+    EXPECT_TRUE(to.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Writes, SectorWrite, testing::ValuesIn(writes),
                          [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 
