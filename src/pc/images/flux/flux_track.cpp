@@ -192,7 +192,7 @@ private:
     size_t next_ = 0;
     size_t seen_ = 0;
     double carried_ = 0;
-    double reached_ = 0;  // the ticks to the last transition, whole, as the sum stays
+    double reached_ = 0;  // ticks to the last transition: whole, which a double holds exactly
     StreamRead read_;
 };
 
@@ -496,8 +496,9 @@ constexpr double leastTicksPerCell = 2;
 // the clock checked as every reading checks it: the track when that gives
 // every sector a good copy and nothing doubtful, as the reader's first
 // reading would have stopped there. Anything less (a sector lost or
-// damaged, a field gone by unread, an FM track) is read again from the
-// start by the track reader, which alone decides what is lost.
+// damaged, a field gone by unread, the flux cut short, an FM track) is
+// read again from the start by the track reader, which alone decides what
+// is lost.
 std::optional<Track> quickTrack(const FluxRevolution& r, std::vector<uint64_t>& words)
 {
     // A cell of a few ticks is no capture the quick clock's fixed point is
@@ -507,14 +508,10 @@ std::optional<Track> quickTrack(const FluxRevolution& r, std::vector<uint64_t>& 
     uint64_t ticks = 0;
     const size_t cells = mfmFluxCells(r.flux, r.tickNs, r.cellNs, words, ticks);
     if (cells == tooManyCells) return std::nullopt;
-    if (cutShort(r, static_cast<double>(ticks))) {
-        std::fill(words.begin(), words.begin() + static_cast<std::ptrdiff_t>((cells + 63) / 64), 0);
-        return std::nullopt;
-    }
     const std::span<uint64_t> used = std::span(words).first((cells + 63) / 64);
     TrackPass pass = scanMfmFields(used, cells, true);
     std::fill(used.begin(), used.end(), 0);
-    if (pass.doubtful || pass.sectors.empty()) return std::nullopt;
+    if (cutShort(r, static_cast<double>(ticks)) || pass.doubtful || pass.sectors.empty()) return std::nullopt;
     Track track;
     for (Sector& s : pass.sectors) s.revolution = 0;
     addPass(track, std::move(pass));
