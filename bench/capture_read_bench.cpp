@@ -11,9 +11,11 @@
 
 #include "cocofs/disk_layout.h"
 #include "full_disk.h"
+#include "pc/images/flux/mfm_flux_cells.h"
 #include "pc/images/formats/hfe_writer.h"
 #include "pc/images/formats/image_format.h"
 #include "pc/images/formats/scp_writer.h"
+#include "pc/images/model/byte_order.h"
 #include "support/run_binary.h"
 #include "support/test_machine.h"
 
@@ -66,6 +68,29 @@ void BM_LoadScp(benchmark::State& state)
     }
 }
 
+// The quick clock alone over the first revolution of every track of that
+// image: most of what loading it costs.
+void BM_QuickClock(benchmark::State& state)
+{
+    const Bytes& image = scpImage();
+    std::vector<std::span<const uint8_t>> firsts;
+    for (size_t entry = 0; entry < 168; ++entry) {
+        const size_t at = pc::littleEndian32(image, 16 + 4 * entry);
+        if (at == 0) continue;
+        const size_t count = pc::littleEndian32(image, at + 8);
+        firsts.push_back(std::span(image).subspan(at + pc::littleEndian32(image, at + 12), 2 * count));
+    }
+    std::vector<uint64_t> words(4096);
+    for (auto _ : state) {
+        for (const std::span<const uint8_t> flux : firsts) {
+            uint64_t elapsed = 0;
+            const size_t cells = pc::mfmFluxCells(flux, 25, 2000, words, elapsed);
+            benchmark::DoNotOptimize(words.data());
+            std::fill(words.begin(), words.begin() + static_cast<long>((cells + 63) / 64), 0);
+        }
+    }
+}
+
 // The disk's bit cells as a drive writes them, one HFE cell per cell.
 void BM_WholeDiskHfe(benchmark::State& state)
 {
@@ -81,3 +106,4 @@ BENCHMARK(BM_WholeDiskRaw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WholeDiskScp)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WholeDiskHfe)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadScp)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QuickClock)->Unit(benchmark::kMicrosecond);

@@ -123,6 +123,7 @@ public:
             return;
         }
         pll_.transition((carried_ + ticks) * revolution_.tickNs, decoder_);
+        reached_ += carried_ + ticks;
         carried_ = 0;
         noteSightings(v);
     }
@@ -137,6 +138,7 @@ public:
         const double tickNs = revolution_.tickNs;
         size_t v = next_;
         double carried = carried_;
+        double reached = reached_;
         size_t count = 0;
         for (; count < most && v < values_; ++v) {
             const unsigned ticks = unsigned{flux[2 * v]} << 8 | flux[2 * v + 1];
@@ -146,10 +148,12 @@ public:
             }
             intervals[count] = (carried + ticks) * tickNs;
             at[count++] = static_cast<uint32_t>(v);
+            reached += carried + ticks;
             carried = 0;
         }
         next_ = v;
         carried_ = carried;
+        reached_ = reached;
         return count;
     }
 
@@ -171,7 +175,7 @@ public:
             read_.sightings[i].key = keyOf(read_.pass.sectors[i]);
             read_.sightings[i].status = read_.pass.sectors[i].readStatus;
         }
-        if (revolution_.cutShort) read_.pass.doubtful = true;
+        if (cutShort(revolution_, reached_)) read_.pass.doubtful = true;
         return std::move(read_);
     }
 
@@ -188,6 +192,7 @@ private:
     size_t next_ = 0;
     size_t seen_ = 0;
     double carried_ = 0;
+    double reached_ = 0;  // ticks to the last transition: whole, which a double holds exactly
     StreamRead read_;
 };
 
@@ -491,20 +496,22 @@ constexpr double leastTicksPerCell = 2;
 // the clock checked as every reading checks it: the track when that gives
 // every sector a good copy and nothing doubtful, as the reader's first
 // reading would have stopped there. Anything less (a sector lost or
-// damaged, a field gone by unread, an FM track) is read again from the
-// start by the track reader, which alone decides what is lost.
+// damaged, a field gone by unread, the flux cut short, an FM track) is
+// read again from the start by the track reader, which alone decides what
+// is lost.
 std::optional<Track> quickTrack(const FluxRevolution& r, std::vector<uint64_t>& words)
 {
     // A cell of a few ticks is no capture the quick clock's fixed point is
     // made for.
     if (r.cutShort || !(r.cellNs >= leastTicksPerCell * r.tickNs)) return std::nullopt;
     words.resize(quickReadingWords);
-    const size_t cells = mfmFluxCells(r.flux, r.tickNs, r.cellNs, words);
+    uint64_t ticks = 0;
+    const size_t cells = mfmFluxCells(r.flux, r.tickNs, r.cellNs, words, ticks);
     if (cells == tooManyCells) return std::nullopt;
     const std::span<uint64_t> used = std::span(words).first((cells + 63) / 64);
     TrackPass pass = scanMfmFields(used, cells, true);
     std::fill(used.begin(), used.end(), 0);
-    if (pass.doubtful || pass.sectors.empty()) return std::nullopt;
+    if (cutShort(r, static_cast<double>(ticks)) || pass.doubtful || pass.sectors.empty()) return std::nullopt;
     Track track;
     for (Sector& s : pass.sectors) s.revolution = 0;
     addPass(track, std::move(pass));

@@ -17,7 +17,15 @@ struct FluxRevolution {
     double tickNs = 25;
     double cellNs = 2000;   // an MFM cell at the speed this revolution turned
     bool cutShort = false;  // the flux ends well before the index came back
+    // Flux that ends sooner than this was cut short too: judged by the
+    // reading, which sums the whole revolution's ticks as it goes, where a
+    // loader would read all of it once more first.
+    double wholeNs = 0;
 };
+
+// Whether a revolution whose transitions came `ticks` after its start was
+// cut short.
+inline bool cutShort(const FluxRevolution& r, double ticks) { return r.cutShort || ticks * r.tickNs < r.wholeNs; }
 
 // The revolutions of one track, each at hand when asked for: a capture read
 // from a file need hold only the ones a track's reading still wants.

@@ -55,8 +55,11 @@ int64_t cellsPerTick(double ticksPerCell) { return static_cast<int64_t>(std::lde
 
 }  // namespace
 
-size_t mfmFluxCells(std::span<const uint8_t> flux, double tickNs, double cellNs, std::span<uint64_t> words)
+size_t mfmFluxCells(std::span<const uint8_t> flux, double tickNs, double cellNs, std::span<uint64_t> words,
+                    uint64_t& elapsed)
 {
+    // A local, which the stores into the words cannot be taken to change.
+    uint64_t ticks = 0;
     const double ticksPerCell = cellNs / tickNs;
     const int64_t slowest = cellsPerTick(ticksPerCell * (1 + range));
     const int64_t quickest = cellsPerTick(ticksPerCell * (1 - range));
@@ -119,8 +122,11 @@ size_t mfmFluxCells(std::span<const uint8_t> flux, double tickNs, double cellNs,
             }
             if (zeros == 0) [[likely]] {
                 for (const uint64_t values : four) {
-                    for (int shift = 48; shift >= 0; shift -= 16)
-                        transition(static_cast<int64_t>(values >> shift & 0xFFFF));
+                    for (int shift = 48; shift >= 0; shift -= 16) {
+                        const auto interval = static_cast<int64_t>(values >> shift & 0xFFFF);
+                        ticks += static_cast<uint64_t>(interval);
+                        transition(interval);
+                    }
                 }
                 moveFrequency();
                 untilFrequency = frequencyEvery;
@@ -132,20 +138,25 @@ size_t mfmFluxCells(std::span<const uint8_t> flux, double tickNs, double cellNs,
             std::fill(words.begin(), words.end(), 0);
             return tooManyCells;
         }
-        int64_t ticks = value(at);
+        int64_t interval = value(at);
         at += 2;
-        if (ticks == 0) {
+        if (interval == 0) {
+            const uint8_t* const zeros = at - 2;
             while (at != end && value(at) == 0) at += 2;
             if (at == end) break;
-            ticks = carriedTicks + value(at);
+            // Each 0 adds to the time, though the clock takes one as it takes many.
+            ticks += static_cast<uint64_t>(carriedTicks * ((at - zeros) / 2 - 1));
+            interval = carriedTicks + value(at);
             at += 2;
         }
-        transition(ticks);
+        ticks += static_cast<uint64_t>(interval);
+        transition(interval);
         if (--untilFrequency == 0) {
             moveFrequency();
             untilFrequency = frequencyEvery;
         }
     }
+    elapsed = ticks;
     return last + 1;
 }
 

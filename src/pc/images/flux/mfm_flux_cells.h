@@ -14,8 +14,10 @@ namespace pc {
 // field scanner takes them, the first in the least significant bit of the
 // first word: `words` must be zero, and is zero past the cells after.
 // Gives the count of cells, or `tooManyCells` (and `words` zero) when they
-// come within 64 cells of filling `words`.
-size_t mfmFluxCells(std::span<const uint8_t> flux, double tickNs, double cellNs, std::span<uint64_t> words);
+// come within 64 cells of filling `words`; `elapsed` the ticks from the
+// start to the last transition.
+size_t mfmFluxCells(std::span<const uint8_t> flux, double tickNs, double cellNs, std::span<uint64_t> words,
+                    uint64_t& elapsed);
 
 constexpr size_t tooManyCells = ~size_t{0};
 

@@ -82,22 +82,6 @@ std::string headerProblem(const ScpHeader& h)
 // short: the sectors it does not reach are not known to be missing.
 constexpr double wholeRevolution = 0.95;
 
-// The sum of the flux values, a block at a time in 32 bits (which a
-// processor adds many at once).
-uint64_t valueTicks(std::span<const uint8_t> flux)
-{
-    constexpr size_t block = 65536;  // values whose sum fits 32 bits
-    const size_t values = flux.size() / 2;
-    uint64_t ticks = 0;
-    for (size_t first = 0; first < values; first += block) {
-        const size_t end = std::min(values, first + block);
-        uint32_t sum = 0;
-        for (size_t v = first; v < end; ++v) sum += uint32_t{flux[2 * v]} << 8 | flux[2 * v + 1];
-        ticks += sum;
-    }
-    return ticks;
-}
-
 // Where a revolution's flux lies in the file.
 struct RevolutionPlace {
     uint64_t offset;
@@ -158,18 +142,7 @@ private:
     {
         FluxRevolution r{flux, tickNs_, mfmCellNs, false};
         if (lengthNs >= shortestRevolutionNs && lengthNs <= longestRevolutionNs) r.cellNs *= lengthNs / revolutionNs;
-        // Whole ticks, a 0 adding 65,536 when a value follows it: the sum
-        // stays well within a double's exact integers. The values alone
-        // nearly always reach the length; the zeros are counted only when
-        // they decide.
-        const double least = wholeRevolution * lengthNs;
-        uint64_t ticks = valueTicks(flux);
-        if (static_cast<double>(ticks) * tickNs_ >= least) return r;
-        uint64_t zeros = 0;
-        for (size_t at = 0; at + 1 < flux.size(); at += 2) zeros += (flux[at] | flux[at + 1]) == 0 ? 1 : 0;
-        for (size_t at = flux.size(); at >= 2 && flux[at - 2] == 0 && flux[at - 1] == 0; at -= 2) --zeros;
-        ticks += 65536 * zeros;
-        r.cutShort = static_cast<double>(ticks) * tickNs_ < least;
+        r.wholeNs = wholeRevolution * lengthNs;
         return r;
     }
 

@@ -42,12 +42,22 @@ Bytes fluxOf(const std::vector<unsigned>& runs)
 std::vector<uint8_t> cellsOf(const Bytes& flux, size_t words = 4096)
 {
     std::vector<uint64_t> out(words);
-    const size_t count = pc::mfmFluxCells(flux, tickNs, cellNs, out);
+    uint64_t elapsed = 0;
+    const size_t count = pc::mfmFluxCells(flux, tickNs, cellNs, out, elapsed);
     if (count == pc::tooManyCells) return {};
     std::vector<uint8_t> cells(count);
     for (size_t i = 0; i < count; ++i) cells[i] = static_cast<uint8_t>(out[i / 64] >> (i % 64) & 1);
     for (size_t i = count; i < words * 64; ++i) EXPECT_EQ(out[i / 64] >> (i % 64) & 1, 0u) << "cell " << i;
     return cells;
+}
+
+// The ticks the clock counts to the last transition.
+uint64_t elapsedOf(const Bytes& flux)
+{
+    std::vector<uint64_t> out(4096);
+    uint64_t elapsed = 0;
+    EXPECT_NE(pc::mfmFluxCells(flux, tickNs, cellNs, out, elapsed), pc::tooManyCells);
+    return elapsed;
 }
 
 struct Speed {
@@ -67,6 +77,7 @@ TEST_P(QuickClockFollows, givesTheCellsTheFluxWasWrittenFrom)
     Bytes flux;
     double sinceLast = 0;
     double carried = 0;  // what whole ticks left over, as a drive's counter keeps it
+    uint64_t elapsed = 0;
     for (size_t i = 0; i < written.size(); ++i) {
         const double share = static_cast<double>(i) / static_cast<double>(written.size());
         sinceLast += cellNs * (speed.startSpeed + (speed.endSpeed - speed.startSpeed) * share);
@@ -74,10 +85,12 @@ TEST_P(QuickClockFollows, givesTheCellsTheFluxWasWrittenFrom)
         const double ticks = std::floor((sinceLast + carried) / tickNs);
         carried += sinceLast - ticks * tickNs;
         putValue(flux, static_cast<unsigned>(ticks));
+        elapsed += static_cast<uint64_t>(ticks);
         sinceLast = 0;
     }
     while (!written.empty() && written.back() == 0) written.pop_back();
     EXPECT_EQ(cellsOf(flux), written);
+    EXPECT_EQ(elapsedOf(flux), elapsed);
 }
 
 INSTANTIATE_TEST_SUITE_P(, QuickClockFollows,
@@ -101,7 +114,7 @@ TEST(QuickClock, cutsALongRunAt64EmptyCells)
 }
 
 // A 0 adds 65,536 ticks to the next value: a long run however many there
-// are; 0s at the end add nothing.
+// are, though each counts in the time; 0s at the end add nothing.
 TEST(QuickClock, carriesZerosIntoTheNextValue)
 {
     Bytes flux = fluxOf({2});
@@ -112,6 +125,7 @@ TEST(QuickClock, carriesZerosIntoTheNextValue)
     const Bytes tail = fluxOf({2, 2});
     flux.insert(flux.end() - 4, tail.begin(), tail.end());
     EXPECT_EQ(cellsOf(flux), cellsWithOnes(70, {1, 67, 69}));
+    EXPECT_EQ(elapsedOf(flux), 160 + 3 * 65536 + 80 + 2 * 160u);
 }
 
 // The words hold 192 cells: the clock stops within a long run of the end.
@@ -120,7 +134,8 @@ TEST(QuickClock, givesUpWhereTheCellsNearlyFillTheWords)
     std::vector<unsigned> runs(100, 2);
     EXPECT_EQ(cellsOf(fluxOf(runs), 5).size(), 200u);
     std::vector<uint64_t> words(3, 0);
-    EXPECT_EQ(pc::mfmFluxCells(fluxOf(runs), tickNs, cellNs, words), pc::tooManyCells);
+    uint64_t elapsed = 0;
+    EXPECT_EQ(pc::mfmFluxCells(fluxOf(runs), tickNs, cellNs, words, elapsed), pc::tooManyCells);
     EXPECT_EQ(words, std::vector<uint64_t>(3, 0));
 }
 
