@@ -120,9 +120,14 @@ void readData(const FieldBytes& field, Sector& sector)
         sector.readStatus = sector_status::dataError;  // the track ends inside the data
         return;
     }
-    sector.data.resize(length);
-    uint8_t* data = sector.data.data();
-    for (size_t i = 0; i < length; ++i) data[i] = field[1 + i];
+    if (field.stride == 1) {
+        const std::span<const uint8_t> data = field.track.subspan(field.start + 1, length);
+        sector.data.assign(data.begin(), data.end());
+    } else {
+        sector.data.resize(length);
+        uint8_t* data = sector.data.data();
+        for (size_t i = 0; i < length; ++i) data[i] = field[1 + i];
+    }
     if (field[0] == deletedDataMark) {
         sector.readStatus = sector_status::notFound;
     } else if (crcCcitt(sector.data, field.crcOver(1)) != field.storedCrc(1 + length)) {

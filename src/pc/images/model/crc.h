@@ -34,10 +34,10 @@ constexpr uint16_t crcCcitt(uint8_t byte, uint16_t crc)
     return static_cast<uint16_t>((crc << 8) ^ crc_detail::byteTable[static_cast<uint8_t>((crc >> 8) ^ byte)]);
 }
 
-// Four bytes a step: table k holds a byte's CRC followed by k zero bytes,
-// so the four lookups of a step do not wait on one another.
-inline constexpr std::array<std::array<uint16_t, 256>, 4> sliceTables = [] {
-    std::array<std::array<uint16_t, 256>, 4> tables{};
+// Eight bytes a step: table k holds a byte's CRC followed by k zero bytes,
+// so the eight lookups of a step do not wait on one another.
+inline constexpr std::array<std::array<uint16_t, 256>, 8> sliceTables = [] {
+    std::array<std::array<uint16_t, 256>, 8> tables{};
     tables[0] = crc_detail::byteTable;
     for (size_t k = 1; k < tables.size(); ++k) {
         for (size_t value = 0; value < 256; ++value) {
@@ -50,13 +50,14 @@ inline constexpr std::array<std::array<uint16_t, 256>, 4> sliceTables = [] {
 
 inline uint16_t crcCcitt(std::span<const uint8_t> bytes, uint16_t crc = crcInitial)
 {
-    size_t i = 0;
-    for (; i + 4 <= bytes.size(); i += 4) {
-        crc = static_cast<uint16_t>(sliceTables[3][static_cast<uint8_t>((crc >> 8) ^ bytes[i])] ^
-                                    sliceTables[2][static_cast<uint8_t>(crc ^ bytes[i + 1])] ^
-                                    sliceTables[1][bytes[i + 2]] ^ sliceTables[0][bytes[i + 3]]);
+    const auto& t = sliceTables;
+    for (; bytes.size() >= 8; bytes = bytes.subspan(8)) {
+        const std::span<const uint8_t, 8> b = bytes.first<8>();
+        crc = static_cast<uint16_t>(t[7][static_cast<uint8_t>((crc >> 8) ^ b[0])] ^
+                                    t[6][static_cast<uint8_t>(crc ^ b[1])] ^ t[5][b[2]] ^ t[4][b[3]] ^ t[3][b[4]] ^
+                                    t[2][b[5]] ^ t[1][b[6]] ^ t[0][b[7]]);
     }
-    for (; i < bytes.size(); ++i) crc = crcCcitt(bytes[i], crc);
+    for (const uint8_t byte : bytes) crc = crcCcitt(byte, crc);
     return crc;
 }
 

@@ -38,7 +38,7 @@ TEST(Crc, aFieldFollowedByItsCrcGivesZero)
     EXPECT_EQ(pc::crcCcitt(field), 0);
 }
 
-// Runs of bytes go four at a time; every length and start value must give
+// Runs of bytes go eight at a time; every length and start value must give
 // what the byte-by-byte CRC gives.
 TEST(Crc, runsOfAnyLengthAgreeWithTheCrcOfEachByte)
 {
