@@ -26,15 +26,13 @@ constexpr double range = 0.1;
 
 constexpr int keptBits = 16;
 constexpr int64_t phaseKept = static_cast<int64_t>((1 - phaseGain) * (1 << keptBits) + 0.5);
-// The share of a phase error that moves the clock, over the cells of its
-// run, as FluxPll moves its period.
+// The share of a phase error that moves the clock. FluxPll shares it over
+// the cells of its run; here every error takes the share of a run of three
+// cells, about an MFM run's mean, so that a transition only adds its phase
+// to a sum: a first reading taken whole needs no closer clock, and one
+// that does not read whole is read again by FluxPll itself.
 constexpr int shareBits = 24;
-constexpr std::array<int64_t, longestRun + 1> frequencyShares = [] {
-    std::array<int64_t, longestRun + 1> table{};
-    for (size_t cells = 1; cells < table.size(); ++cells)
-        table[cells] = static_cast<int64_t>(frequencyGain / static_cast<double>(cells) * (1 << shareBits) + 0.5);
-    return table;
-}();
+constexpr int64_t frequencyShare = static_cast<int64_t>(frequencyGain / 3 * (1 << shareBits) + 0.5);
 // The frequency moves by a few parts in a thousand a transition: summed
 // over a few, and moved a block late, it keeps off the phase's chain of
 // dependent steps.
@@ -71,7 +69,8 @@ size_t mfmFluxCells(std::span<const uint8_t> flux, double tickNs, double cellNs,
     const int64_t leadBase = halfCell - (halfCell * phaseKept >> keptBits);
     const int64_t noLead = halfCell - leadBase;
     int64_t lead = noLead;
-    int64_t frequency = 0;
+    int64_t phases = 0;      // the phases summed since the clock last moved
+    int64_t phasesSeen = 0;  // and how many
     unsigned untilFrequency = frequencyEvery;
     size_t last = ~size_t{0};  // the cell of the last transition
     // One transition `ticks` after the last: into its cell, the clock's
@@ -84,6 +83,7 @@ size_t mfmFluxCells(std::span<const uint8_t> flux, double tickNs, double cellNs,
             if (cells > longestRun) {
                 last += longestRun;
                 lead = noLead;
+                phases += halfCell;  // no error
                 return;
             }
             // Within half a cell of the last: no cell holds two.
@@ -91,7 +91,7 @@ size_t mfmFluxCells(std::span<const uint8_t> flux, double tickNs, double cellNs,
             cells = 1;
         }
         lead = phase * phaseKept >> keptBits;
-        frequency += (phase - halfCell) * frequencyShares[static_cast<size_t>(cells)];
+        phases += phase;
         last += static_cast<size_t>(cells);
         words[last / 64] |= cellBits[last % 64];
     };
@@ -101,8 +101,9 @@ size_t mfmFluxCells(std::span<const uint8_t> flux, double tickNs, double cellNs,
     const auto moveFrequency = [&] {
         rate -= rate * (moving >> fractionBits) >> shareBits;
         rate = std::clamp(rate, slowest, quickest);
-        moving = frequency;
-        frequency = 0;
+        moving = (phases - phasesSeen * halfCell) * frequencyShare;
+        phases = 0;
+        phasesSeen = 0;
     };
     // Whether `transitions` more fit: each moves at most a run on.
     const auto room = [&](size_t transitions) { return (last + 1 + transitions * longestRun) / 64 < words.size(); };
@@ -128,6 +129,7 @@ size_t mfmFluxCells(std::span<const uint8_t> flux, double tickNs, double cellNs,
                         transition(interval);
                     }
                 }
+                phasesSeen += frequencyEvery;
                 moveFrequency();
                 untilFrequency = frequencyEvery;
                 at += 2 * frequencyEvery;
@@ -151,6 +153,7 @@ size_t mfmFluxCells(std::span<const uint8_t> flux, double tickNs, double cellNs,
         }
         ticks += static_cast<uint64_t>(interval);
         transition(interval);
+        ++phasesSeen;
         if (--untilFrequency == 0) {
             moveFrequency();
             untilFrequency = frequencyEvery;
