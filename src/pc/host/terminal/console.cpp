@@ -28,18 +28,21 @@ bool passesAsControl(uint8_t code)
     return code == 0x07 || code == 0x08 || code == 0x09 || code == 0x0A || code == 0x0D;
 }
 
+bool passesAsItIs(uint8_t code) { return (code >= 0x20 && code < 0x7F) || passesAsControl(code); }
+
 }  // namespace
 
+// Runs of bytes that pass as they are go in whole: nearly every line is one.
 std::string consoleText(std::span<const uint8_t> bytes)
 {
     std::string text;
     text.reserve(bytes.size());
-    for (uint8_t b : bytes) {
-        if (passesAsControl(b) || (b >= 0x20 && b < 0x7F)) {
-            text += static_cast<char>(b);
-        } else {
-            text += cp437Glyph(b);
-        }
+    const auto* const end = bytes.data() + bytes.size();
+    for (const uint8_t* at = bytes.data(); at != end;) {
+        const uint8_t* const run = at;
+        while (at != end && passesAsItIs(*at)) ++at;
+        text.append(reinterpret_cast<const char*>(run), static_cast<size_t>(at - run));
+        if (at != end) text += cp437Glyph(*at++);
     }
     return text;
 }
