@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "flux_pll.h"
+
 namespace pc {
 
 namespace {
@@ -19,20 +21,18 @@ constexpr int64_t halfCell = oneCell / 2;
 // Longer runs than this hold no data: the clock starts again after them.
 constexpr int64_t longestRun = 64;
 
-// FluxPll's defaults.
-constexpr double phaseGain = 0.3;
-constexpr double frequencyGain = 0.02;
-constexpr double range = 0.1;
+// The gains and range of FluxPll's defaults.
+constexpr PllSettings defaults{};
 
 constexpr int keptBits = 16;
-constexpr int64_t phaseKept = static_cast<int64_t>((1 - phaseGain) * (1 << keptBits) + 0.5);
+constexpr int64_t phaseKept = static_cast<int64_t>((1 - defaults.phaseGain) * (1 << keptBits) + 0.5);
 // The share of a phase error that moves the clock. FluxPll shares it over
 // the cells of its run; here every error takes the share of a run of three
 // cells, about an MFM run's mean, so that a transition only adds its phase
 // to a sum: a first reading taken whole needs no closer clock, and one
 // that does not read whole is read again by FluxPll itself.
 constexpr int shareBits = 24;
-constexpr int64_t frequencyShare = static_cast<int64_t>(frequencyGain / 3 * (1 << shareBits) + 0.5);
+constexpr int64_t frequencyShare = static_cast<int64_t>(defaults.frequencyGain / 3 * (1 << shareBits) + 0.5);
 // The frequency moves by a few parts in a thousand a transition: summed
 // over a few, and moved a block late, it keeps off the phase's chain of
 // dependent steps.
@@ -59,8 +59,8 @@ size_t mfmFluxCells(std::span<const uint8_t> flux, double tickNs, double cellNs,
     // A local, which the stores into the words cannot be taken to change.
     uint64_t ticks = 0;
     const double ticksPerCell = cellNs / tickNs;
-    const int64_t slowest = cellsPerTick(ticksPerCell * (1 + range));
-    const int64_t quickest = cellsPerTick(ticksPerCell * (1 - range));
+    const int64_t slowest = cellsPerTick(ticksPerCell * (1 + defaults.range));
+    const int64_t quickest = cellsPerTick(ticksPerCell * (1 - defaults.range));
     int64_t rate = cellsPerTick(ticksPerCell);
     // The share of the last transition's phase error kept, and half a cell
     // to round: the last place in its cell taken straight, the error's
