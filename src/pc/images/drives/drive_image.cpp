@@ -4,9 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -38,14 +36,11 @@ struct OpenImage {
 
 bool hardDiskExtension(const std::string& path)
 {
-    // From the last dot of the file name, where the name has more than it.
+    // A name that is all extension, as a hidden file's, has none.
     const size_t slash = path.rfind('/');
-    const size_t start = slash == std::string::npos ? 0 : slash + 1;
-    const size_t dot = path.rfind('.');
-    std::string extension = dot == std::string::npos || dot <= start ? "" : path.substr(dot);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".vhd" || extension == ".hdd";
+    const size_t name = slash == std::string::npos ? path.size() : path.size() - slash - 1;
+    const std::string extension = lowerExtension(path);
+    return extension.size() < name && (extension == ".vhd" || extension == ".hdd");
 }
 
 // Whether the 35-track disk whose track 17 starts at byte `track17` of the

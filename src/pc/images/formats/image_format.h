@@ -26,6 +26,10 @@ struct ImageFormat {
 
 std::span<const ImageFormat> imageFormats();
 
+// A file name's extension from its last dot, in lower case; empty where the
+// name has no dot.
+std::string lowerExtension(std::string_view fileName);
+
 // Picks the format for an image: the content decides, the extension breaks
 // ties and names the format of a file whose content fits none.
 const ImageFormat* detectImageFormat(std::span<const uint8_t> image, std::string_view fileName);

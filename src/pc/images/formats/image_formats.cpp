@@ -39,17 +39,6 @@ const std::array formats{
     ImageFormat{"mfi", "MFI flux (.mfi), both signatures, FM or MFM", probeMfi, ".mfi", decoded<loadMfi>},
 };
 
-std::string lowerExtension(std::string_view fileName)
-{
-    size_t slash = fileName.find_last_of('/');
-    size_t dot = fileName.find_last_of('.');
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return "";
-    std::string extension(fileName.substr(dot));
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
-}
-
 bool claimsExtension(const ImageFormat& format, const std::string& extension)
 {
     if (extension.empty()) return false;
@@ -76,6 +65,17 @@ std::optional<LoadedImage> named(std::optional<LoadedImage> loaded, std::string_
 }
 
 }  // namespace
+
+std::string lowerExtension(std::string_view fileName)
+{
+    size_t slash = fileName.find_last_of('/');
+    size_t dot = fileName.find_last_of('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return "";
+    std::string extension(fileName.substr(dot));
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
 
 std::span<const ImageFormat> imageFormats() { return formats; }
 
