@@ -17,6 +17,7 @@
 #include "pc/images/flux/track_cells.h"
 #include "pc/images/formats/scp_writer.h"
 #include "pc/images/model/crc.h"
+#include "support/flux_patterns.h"
 #include "support/run_binary.h"
 
 namespace {
@@ -24,15 +25,10 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using pc::DiskSides;
 using pc::SectorFault;
+using testing_support::Drift;
+using testing_support::patternDisk;
 
 constexpr int directoryTrack = 17;
-
-DiskSides patternDisk()
-{
-    Bytes side;
-    for (size_t i = 0; i < size_t{35} * 18 * 256; ++i) side.push_back(static_cast<uint8_t>(i * 7 + i / 256));
-    return {side};
-}
 
 // How many sectors of `track` are good and hold what the disk was written with.
 int goodSectors(const pc::Track& track, const DiskSides& sides, int cylinder)
@@ -47,32 +43,18 @@ int goodSectors(const pc::Track& track, const DiskSides& sides, int cylinder)
     return good;
 }
 
-struct Drift {
-    const char* name;
-    double startSpeed;  // cell length at the index, as a share of the nominal
-    double endSpeed;    // and one revolution later
-};
-
-void PrintTo(const Drift& d, std::ostream* os) { *os << d.name; }
-
 class ClockFollowsTheSpeed : public ::testing::TestWithParam<Drift> {};
 
 // No revolution length tells the clock the speed here: only its frequency
 // loop can follow it.
 TEST_P(ClockFollowsTheSpeed, readsEverySectorOfADriftingTrack)
 {
-    const Drift& d = GetParam();
     const DiskSides sides = patternDisk();
     const Bytes cells = pc::trackCells(sides, directoryTrack, 0, {false, 4, {}});
     pc::CellDecoder decoder(pc::CellEncoding::mfm);
     pc::FluxPll pll(2000);
-    double sinceLast = 0;
-    for (size_t i = 0; i < cells.size(); ++i) {
-        const double share = static_cast<double>(i) / static_cast<double>(cells.size());
-        sinceLast += 2000 * (d.startSpeed + (d.endSpeed - d.startSpeed) * share);
-        if (!cells[i]) continue;
+    for (const double sinceLast : testing_support::driftingIntervals(cells, 2000, GetParam())) {
         pll.transition(sinceLast, decoder);
-        sinceLast = 0;
     }
     pc::Track track;
     pc::addPass(track, decoder.finish());

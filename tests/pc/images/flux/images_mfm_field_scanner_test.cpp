@@ -14,6 +14,7 @@
 #include "pc/images/flux/track_cells.h"
 #include "pc/images/model/crc.h"
 #include "pc/images/model/field_marks.h"
+#include "support/flux_patterns.h"
 
 namespace {
 
@@ -171,16 +172,9 @@ Cells shifted(const Cells& cells, size_t shift)
     return out;
 }
 
-pc::DiskSides patternDisk()
-{
-    Bytes side;
-    for (size_t i = 0; i < size_t{35} * 18 * 256; ++i) side.push_back(static_cast<uint8_t>(i * 7 + i / 256));
-    return {side};
-}
-
 Cells realTrack(const std::vector<pc::SectorDamage>& damage = {})
 {
-    return pc::trackCells(patternDisk(), 3, 0, {false, 4, damage});
+    return pc::trackCells(testing_support::patternDisk(), 3, 0, {false, 4, damage});
 }
 
 struct TrackCase {

@@ -9,20 +9,16 @@
 
 #include "pc/images/flux/mfm_flux_cells.h"
 #include "pc/images/flux/track_cells.h"
+#include "support/flux_patterns.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using testing_support::Drift;
+using testing_support::patternDisk;
 
 constexpr double tickNs = 25;
 constexpr double cellNs = 2000;
-
-pc::DiskSides patternDisk()
-{
-    Bytes side;
-    for (size_t i = 0; i < size_t{35} * 18 * 256; ++i) side.push_back(static_cast<uint8_t>(i * 7 + i / 256));
-    return {side};
-}
 
 void putValue(Bytes& flux, unsigned ticks)
 {
@@ -60,33 +56,19 @@ uint64_t elapsedOf(const Bytes& flux)
     return elapsed;
 }
 
-struct Speed {
-    const char* name;
-    double startSpeed;  // cell length at the index, as a share of the nominal
-    double endSpeed;    // and one revolution later
-};
-
-void PrintTo(const Speed& s, std::ostream* os) { *os << s.name; }
-
-class QuickClockFollows : public ::testing::TestWithParam<Speed> {};
+class QuickClockFollows : public ::testing::TestWithParam<Drift> {};
 
 TEST_P(QuickClockFollows, givesTheCellsTheFluxWasWrittenFrom)
 {
-    const Speed& speed = GetParam();
     std::vector<uint8_t> written = pc::trackCells(patternDisk(), 17, 0, {false, 4, {}});
     Bytes flux;
-    double sinceLast = 0;
     double carried = 0;  // what whole ticks left over, as a drive's counter keeps it
     uint64_t elapsed = 0;
-    for (size_t i = 0; i < written.size(); ++i) {
-        const double share = static_cast<double>(i) / static_cast<double>(written.size());
-        sinceLast += cellNs * (speed.startSpeed + (speed.endSpeed - speed.startSpeed) * share);
-        if (!written[i]) continue;
+    for (const double sinceLast : testing_support::driftingIntervals(written, cellNs, GetParam())) {
         const double ticks = std::floor((sinceLast + carried) / tickNs);
         carried += sinceLast - ticks * tickNs;
         putValue(flux, static_cast<unsigned>(ticks));
         elapsed += static_cast<uint64_t>(ticks);
-        sinceLast = 0;
     }
     while (!written.empty() && written.back() == 0) written.pop_back();
     EXPECT_EQ(cellsOf(flux), written);
@@ -94,8 +76,8 @@ TEST_P(QuickClockFollows, givesTheCellsTheFluxWasWrittenFrom)
 }
 
 INSTANTIATE_TEST_SUITE_P(, QuickClockFollows,
-                         ::testing::Values(Speed{"nominal", 1.0, 1.0}, Speed{"fivePercentSlow", 1.05, 1.05},
-                                           Speed{"speedingUp", 1.0, 0.94}, Speed{"slowingDown", 1.0, 1.06}),
+                         ::testing::Values(Drift{"nominal", 1.0, 1.0}, Drift{"fivePercentSlow", 1.05, 1.05},
+                                           Drift{"speedingUp", 1.0, 0.94}, Drift{"slowingDown", 1.0, 1.06}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Cells with a transition at each of `ones`, `count` in all.
