@@ -32,6 +32,7 @@
 # build) must be configured with the benchmarks on; the targets are brought
 # up to date.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/least_parts.sh"
 
 build=${1:-build}
 runs=${RUNS:-21}
@@ -67,14 +68,7 @@ done <"$work/corpus/list" >"$work/corpus/runs"
 cat >"$work/loop.sh" <<LOOP
 while read -r -a args; do "$trovalix" "\${args[@]}"; done <"$work/corpus/runs"
 LOOP
-mkdir "$work/parts"
-(cd "$work/parts" && split -n "r/$processors" -d -a 4 "$work/corpus/list" part)
-cat >"$work/least-parts.sh" <<LEAST
-for part in "$work/parts"/part*; do "$least" --safe --list="\$part" & done
-status=0
-for job in \$(jobs -p); do wait "\$job" || status=1; done
-exit \$status
-LEAST
+least_parts "$least" "$work/corpus/list" "$processors" "$work/parts"
 make_folders() { sed 's/.*--mount=C:\([^ ]*\).*/\1/' "$work/corpus/runs" | (cd "$1" && xargs mkdir -p); }
 
 have_imgtool=0
@@ -102,7 +96,7 @@ run_tool() {
     j) make_folders "$dir"; "$measure" "$dir" xargs -P "$processors" -L 1 -a "$work/corpus/runs" "$trovalix" ;;
     l) "$measure" "$dir" "$least" --list="$work/corpus/list" ;;
     m) "$measure" "$dir" "$least" --safe --list="$work/corpus/list" ;;
-    n) "$measure" "$dir" bash "$work/least-parts.sh" ;;
+    n) "$measure" "$dir" bash "$work/parts/run.sh" ;;
     esac
     if [[ $tool == a && ! -e "$work/checked" ]]; then
         diff -r "$work/expected" "$dir" >/dev/null || die "trovalix did not copy the disk exactly"

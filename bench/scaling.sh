@@ -15,6 +15,7 @@
 # put them in out/ itself). The work folder is made in WORK_DIR (default
 # TMPDIR, else /tmp), which chooses its file system.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/least_parts.sh"
 
 build=${1:-build}
 runs=${RUNS:-5}
@@ -40,18 +41,7 @@ absolute) ;;
 relative) sed "s|^$work/||" "$work/corpus/list" >"$work/relative-list"; list=$work/relative-list ;;
 *) die "PATHS=$paths: expected absolute or relative" ;;
 esac
-# The least's share of each N: every Nth image, so that each process gets
-# the corpus's mix as the batch's workers do.
-for jobs in $jobs_list; do
-    mkdir "$work/parts$jobs"
-    (cd "$work/parts$jobs" && split -n "r/$jobs" -d -a 4 "$list" part)
-    cat >"$work/least$jobs.sh" <<LEAST
-for part in "$work/parts$jobs"/part*; do "$least" --safe --list="\$part" & done
-status=0
-for job in \$(jobs -p); do wait "\$job" || status=1; done
-exit \$status
-LEAST
-done
+for jobs in $jobs_list; do least_parts "$least" "$list" "$jobs" "$work/parts$jobs"; done
 
 declare -A times
 for (( r = 0; r <= runs; r++ )); do
@@ -66,7 +56,7 @@ for (( r = 0; r <= runs; r++ )); do
         (( r == 0 )) || times[t$jobs]+="$micros "
         dir=$(mktemp -d "$work/run.XXXXXX")
         ln -s "$work/corpus" "$dir/corpus"
-        read -r micros _ status < <("$measure" "$dir" bash "$work/least$jobs.sh" 2>/dev/null)
+        read -r micros _ status < <("$measure" "$dir" bash "$work/parts$jobs/run.sh" 2>/dev/null)
         [[ $status == 0 ]] || die "the least extractor in $jobs processes ended with status $status"
         rm -rf "$dir"
         (( r == 0 )) || times[l$jobs]+="$micros "
