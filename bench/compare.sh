@@ -7,9 +7,12 @@
 #   (f) bench-least full.dsk                    the least extractor, in C, static
 #   (k) bench-least --safe full.dsk             the least safe one: temporary
 #                                               name, write, close, rename
-# and, to show what bounds (a), two rows that are no target:
+# and, to show what bounds (a), rows that are no target:
 #   (d) cp of the 36 files (a) makes            into an empty folder
 #   (e) trovalix on an empty disk               into an empty folder
+#   (p) bench-least --safe on the empty disk    into an empty folder: with (e),
+#                                               the cost of a run that copies
+#                                               nothing, apart from its files
 # Then a collection of COLLECTION images (default 1000, the mixed corpus of
 # bench-corpus), each into a folder of its own:
 #   (g) trovalix --images --jobs=1              one process
@@ -90,6 +93,7 @@ run_tool() {
     e) "$measure" "$dir" "$trovalix" --drive-a="$work/empty.dsk" -q A: C: ;;
     f) "$measure" "$dir" "$least" "$disk" ;;
     k) "$measure" "$dir" "$least" --safe "$disk" ;;
+    p) "$measure" "$dir" "$least" --safe "$work/empty.dsk" ;;
     g) "$measure" "$dir" "$trovalix" --images="$work/corpus/list" --into=out --jobs=1 A: C: ;;
     h) make_folders "$dir"; "$measure" "$dir" bash "$work/loop.sh" ;;
     i) "$measure" "$dir" "$trovalix" --images="$work/corpus/list" --into=out A: C: ;;
@@ -124,8 +128,8 @@ run_tool() {
     rm -rf "$dir"
 }
 
-tools="a b f k d e"
-(( have_imgtool )) && tools="a b c f k d e"
+tools="a b f k d e p"
+(( have_imgtool )) && tools="a b c f k d e p"
 collection_tools="g h i j l m n"
 declare -A times peaks
 for tool in $tools $collection_tools; do times[$tool]=""; peaks[$tool]=0; done
@@ -178,7 +182,7 @@ echo "full disk: 68 granules, 72 entries, 36 files, $(stat -c %s "$disk") bytes;
     "$processors processors; work folder on $filesystem; $runs rounds, $collection_runs of the collection"
 echo "times in ms and ratios as min / median / max over the rounds"
 declare -A names=([a]="trovalix -q A: C:" [b]="cp full.dsk" [c]="imgtool getall" [d]="cp of the 36 files"
-    [e]="trovalix, empty disk" [f]="bench-least (C)" [k]="bench-least --safe" [g]="--images --jobs=1"
+    [e]="trovalix, empty disk" [p]="bench-least, empty disk" [f]="bench-least (C)" [k]="bench-least --safe" [g]="--images --jobs=1"
     [h]="a loop of runs" [i]="--images" [j]="xargs -P $processors" [l]="bench-least --list"
     [m]="bench-least --safe --list" [n]="$processors bench-least --safe")
 for tool in $tools $collection_tools; do
@@ -195,6 +199,7 @@ fi
 echo "(k)/(f) = $(ratio k f)   (what safe writes cost the least; no target)"
 echo "(d)/(b) = $(ratio d b)   (writing the 36 files alone; no target)"
 echo "(e)/(b) = $(ratio e b)   (start, machine and image alone; no target)"
+echo "(e)/(p) = $(ratio e p)   (a run that copies nothing, against the least's; no target)"
 echo "trovalix peak resident memory: $(awk -v k="${peaks[a]}" 'BEGIN { printf "%.2f", k / 1024 }') MiB   (target: at most 8)"
 echo "collection of $collection images, images a second:"
 for tool in $collection_tools; do echo "($tool) $(rate "$tool")"; done
