@@ -74,10 +74,10 @@ std::vector<std::string_view> splitAtSeparators(std::string_view text)
 }
 
 // The drive and the names of a path, with "." and ".." worked out on the
-// names themselves; ".." at the root is an error, as in DOS.
-uint16_t parseDosPath(const DosDrives& drives, std::string_view text, bool isFile, DosPath& path, std::string& trouble)
+// names themselves; ".." at the root is an error, as in DOS. `trouble` is
+// set here only for a drive that is not mounted.
+uint16_t readDosPath(const DosDrives& drives, std::string_view text, bool isFile, DosPath& path, std::string& trouble)
 {
-    trouble = "not a valid DOS path";
     path.drive = drives.currentDrive();
     if (text.size() >= 2 && text[1] == ':') {
         if (!std::isalpha(static_cast<unsigned char>(text[0]))) return dos_error::pathNotFound;
@@ -118,8 +118,17 @@ uint16_t parseDosPath(const DosDrives& drives, std::string_view text, bool isFil
             return dos_error::pathNotFound;
         }
     }
-    trouble.clear();
     return 0;
+}
+
+// The message is made only for a path that fails: a good path, as every
+// file a run creates has, takes no allocation for it.
+uint16_t parseDosPath(const DosDrives& drives, std::string_view text, bool isFile, DosPath& path, std::string& trouble)
+{
+    trouble.clear();
+    const uint16_t error = readDosPath(drives, text, isFile, path, trouble);
+    if (error != 0 && trouble.empty()) trouble = "not a valid DOS path";
+    return error;
 }
 
 std::string joinDirectories(const std::vector<std::string>& names)
