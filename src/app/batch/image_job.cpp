@@ -31,7 +31,7 @@ constexpr uint8_t enterKey = 0x0D;
 // where standard error would have them.
 class LogConsole : public pc::Console, public pc::HostNotes {
 public:
-    void write(int, std::span<const uint8_t> bytes) override { text += pc::consoleText(bytes); }
+    void write(int, std::span<const uint8_t> bytes) override { pc::appendConsoleText(bytes, text); }
     void note(std::string_view line) override { text += "trovalix: " + pc::safeText(line) + "\n"; }
     std::string text;
 };

@@ -15,6 +15,28 @@ namespace {
 constexpr uint32_t pathBufferLimit = 128;
 constexpr size_t gatherLimit = 64 * 1024;
 
+using Gathered = std::vector<uint8_t, LeftAsFound<uint8_t>>;
+
+// The block buffer of the last file closed, kept for the next file, also
+// of the next machine: each file would otherwise take 64 KiB of the heap
+// and give it back, and a free that large makes the allocator sort every
+// small free chunk it holds.
+thread_local Gathered spareGathered;
+
+void takeGatherBuffer(Gathered& gathered)
+{
+    if (gathered.capacity() != 0) return;
+    gathered.swap(spareGathered);
+    if (gathered.capacity() == 0) gathered.reserve(gatherLimit);
+}
+
+void keepGatherBuffer(Gathered& gathered)
+{
+    if (spareGathered.capacity() != 0) return;
+    gathered.clear();
+    spareGathered.swap(gathered);
+}
+
 bool diskFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
 // A host error in the words of a note.
@@ -113,7 +135,8 @@ uint16_t DosFiles::openHostFile(const std::string& dosName, const HostFile& file
     }
     // DOS empties the file it knows under the name: the one it never put
     // in place, else the host's.
-    if (auto unplaced = notPlaced_.find(open.host.placeKey()); unplaced != notPlaced_.end()) {
+    const auto unplaced = notPlaced_.empty() ? notPlaced_.end() : notPlaced_.find(open.host.placeKey());
+    if (unplaced != notPlaced_.end()) {
         giveBack(file.drive, unplaced->second);
         notPlaced_.erase(unplaced);
     } else if (replaced.exists) {
@@ -207,7 +230,7 @@ uint16_t DosFiles::writeHostFile(OpenFile& file, platform::Registers& regs)
     std::optional<uint64_t>& free = freeSpace_[static_cast<size_t>(file.drive)];
     const size_t allowed = free ? static_cast<size_t>(std::min<uint64_t>(regs.cx, *free)) : regs.cx;
     if (allowed < regs.cx) file.cutOff = true;
-    if (file.gathered.capacity() == 0) file.gathered.reserve(gatherLimit);
+    takeGatherBuffer(file.gathered);
     const size_t used = file.gathered.size();
     file.gathered.resize(used + allowed);
     memory_.read(platform::FarPtr{regs.ds, regs.dx}.linear(), std::span(file.gathered).subspan(used));
@@ -253,6 +276,7 @@ uint16_t DosFiles::close(platform::Registers& regs)
     OpenFile* file = openFile(regs.bx);
     if (file == nullptr) return dos_error::fail(regs, dos_error::invalidHandle);
     const bool written = file->target != Target::hostFile || finish(*file);
+    keepGatherBuffer(file->gathered);
     files_[regs.bx].reset();
     return written ? 0 : dos_error::fail(regs, dos_error::writeFault);
 }
@@ -285,6 +309,7 @@ void DosFiles::closeAll()
 {
     for (std::optional<OpenFile>& file : files_) {
         if (file && file->target == Target::hostFile) finish(*file);
+        if (file) keepGatherBuffer(file->gathered);
         file.reset();
     }
 }

@@ -60,24 +60,25 @@ bool toDosName(std::string_view text, std::string& name)
     return true;
 }
 
-std::vector<std::string_view> splitAtSeparators(std::string_view text)
+// Gives `take` each name between separators, the empty ones too, and
+// whether it is the last; stops where `take` answers false.
+template <typename Take> bool forEachName(std::string_view text, Take take)
 {
-    std::vector<std::string_view> pieces;
-    size_t start = 0;
-    for (size_t i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || isSeparator(text[i])) {
-            pieces.push_back(text.substr(start, i - start));
-            start = i + 1;
-        }
+    for (size_t start = 0;;) {
+        size_t end = start;
+        while (end < text.size() && !isSeparator(text[end])) ++end;
+        const bool last = end == text.size();
+        if (!take(text.substr(start, end - start), last)) return false;
+        if (last) return true;
+        start = end + 1;
     }
-    return pieces;
 }
 
 // The drive and the names of a path, with "." and ".." worked out on the
-// names themselves; ".." at the root is an error, as in DOS.
-uint16_t parseDosPath(const DosDrives& drives, std::string_view text, bool isFile, DosPath& path, std::string& trouble)
+// names themselves; ".." at the root is an error, as in DOS. `trouble` is
+// set here only for a drive that is not mounted.
+uint16_t readDosPath(const DosDrives& drives, std::string_view text, bool isFile, DosPath& path, std::string& trouble)
 {
-    trouble = "not a valid DOS path";
     path.drive = drives.currentDrive();
     if (text.size() >= 2 && text[1] == ':') {
         if (!std::isalpha(static_cast<unsigned char>(text[0]))) return dos_error::pathNotFound;
@@ -93,33 +94,39 @@ uint16_t parseDosPath(const DosDrives& drives, std::string_view text, bool isFil
     if (!text.empty() && isSeparator(text.front())) {
         text.remove_prefix(1);
     } else {
-        const std::string& current = drives.currentDirectory(path.drive);
-        for (std::string_view name : splitAtSeparators(current)) {
+        forEachName(drives.currentDirectory(path.drive), [&path](std::string_view name, bool) {
             if (!name.empty()) path.directories.emplace_back(name);
-        }
+            return true;
+        });
     }
     if (!isFile && !text.empty() && isSeparator(text.back())) text.remove_suffix(1);
     if (text.empty()) return isFile ? dos_error::pathNotFound : 0;
 
-    std::vector<std::string_view> pieces = splitAtSeparators(text);
-    if (isFile) {
-        if (!toDosName(pieces.back(), path.file)) return dos_error::pathNotFound;
-        pieces.pop_back();
-    }
-    for (std::string_view piece : pieces) {
-        std::string name;
-        if (piece == ".") continue;
-        if (piece == "..") {
-            if (path.directories.empty()) return dos_error::pathNotFound;
-            path.directories.pop_back();
-        } else if (toDosName(piece, name)) {
-            path.directories.push_back(name);
-        } else {
-            return dos_error::pathNotFound;
+    const bool valid = forEachName(text, [&path, isFile](std::string_view piece, bool last) {
+        if (isFile && last) return toDosName(piece, path.file);
+        if (piece == ".") return true;
+        if (piece != "..") {
+            std::string name;
+            if (!toDosName(piece, name)) return false;
+            path.directories.push_back(std::move(name));
+            return true;
         }
-    }
-    trouble.clear();
+        if (path.directories.empty()) return false;
+        path.directories.pop_back();
+        return true;
+    });
+    if (!valid) return dos_error::pathNotFound;
     return 0;
+}
+
+// The message is made only for a path that fails: a good path, as every
+// file a run creates has, takes no allocation for it.
+uint16_t parseDosPath(const DosDrives& drives, std::string_view text, bool isFile, DosPath& path, std::string& trouble)
+{
+    trouble.clear();
+    const uint16_t error = readDosPath(drives, text, isFile, path, trouble);
+    if (error != 0 && trouble.empty()) trouble = "not a valid DOS path";
+    return error;
 }
 
 std::string joinDirectories(const std::vector<std::string>& names)

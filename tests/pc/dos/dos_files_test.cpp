@@ -417,4 +417,40 @@ TEST_F(DosFiles, theStreamRefusesNamesItCannotPassWhole)
     EXPECT_TRUE(fs::is_empty(dir_.path()));
 }
 
+// A batch's worker runs machine after machine in one process: what one
+// machine leaves of a file never reaches a file of the next.
+struct LeftBehind {
+    const char* what;
+    std::optional<uint64_t> freeBytes;
+    bool closed;
+};
+
+class DosFilesAfterAnotherMachine : public DosFiles, public ::testing::WithParamInterface<LeftBehind> {};
+
+TEST_P(DosFilesAfterAnotherMachine, writeTheirFilesAsIfAlone)
+{
+    const LeftBehind& first = GetParam();
+    {
+        TestMachine t(config(first.freeBytes));
+        const uint16_t h = create("C:\\FIRST").ax;
+        write(h, std::string(3000, 'x'));
+        write(h, std::string(3000, 'y'));
+        if (first.closed) close(h);
+    }
+    TestMachine t(config());
+    const uint16_t h = create("C:\\SECOND").ax;
+    write(h, "ab");
+    write(h, "cd");
+    EXPECT_FALSE(close(h).carry);
+    EXPECT_EQ(content("SECOND"), "abcd");
+    EXPECT_EQ(fs::exists(dir_ / "FIRST"), !first.freeBytes.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(LeftBehind, DosFilesAfterAnotherMachine,
+                         ::testing::Values(LeftBehind{"closed", std::nullopt, true},
+                                           LeftBehind{"leftOpen", std::nullopt, false},
+                                           LeftBehind{"cutOffByAFullDrive", 100, true},
+                                           LeftBehind{"cutOffAndLeftOpen", 100, false}),
+                         [](const ::testing::TestParamInfo<LeftBehind>& info) { return info.param.what; });
+
 }  // namespace

@@ -32,11 +32,17 @@ bool passesAsItIs(uint8_t code) { return (code >= 0x20 && code < 0x7F) || passes
 
 }  // namespace
 
-// Runs of bytes that pass as they are go in whole: nearly every line is one.
 std::string consoleText(std::span<const uint8_t> bytes)
 {
     std::string text;
     text.reserve(bytes.size());
+    appendConsoleText(bytes, text);
+    return text;
+}
+
+// Runs of bytes that pass as they are go in whole: nearly every line is one.
+void appendConsoleText(std::span<const uint8_t> bytes, std::string& text)
+{
     const auto* const end = bytes.data() + bytes.size();
     for (const uint8_t* at = bytes.data(); at != end;) {
         const uint8_t* const run = at;
@@ -44,7 +50,6 @@ std::string consoleText(std::span<const uint8_t> bytes)
         text.append(reinterpret_cast<const char*>(run), static_cast<size_t>(at - run));
         if (at != end) text += cp437Glyph(*at++);
     }
-    return text;
 }
 
 void writeHeldConsoleOutput()

@@ -55,5 +55,7 @@ void writeHeldConsoleOutput();
 
 // Console bytes as UTF-8, the way HostConsole shows them.
 std::string consoleText(std::span<const uint8_t> bytes);
+// The same put at the end of `text`.
+void appendConsoleText(std::span<const uint8_t> bytes, std::string& text);
 
 }  // namespace pc
