@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -314,6 +316,76 @@ TEST(DmkImage, findsTheDataMarkWithinTheControllersWait)
         ASSERT_NE(findSector(disk, 0, 0, 1), nullptr);
         EXPECT_EQ(findSector(disk, 0, 0, 1)->readStatus, status) << extra << " bytes more";
     }
+}
+
+// Sectors stored a byte at a time are views of the image, whether its bytes
+// were shared or only lent (then copied once), and stay whole once the
+// caller's bytes are gone; FM sectors with doubled bytes are their own.
+struct DmkBytesCase {
+    const char* name;
+    pc::DmkDensity density;
+    bool views;
+};
+
+void PrintTo(const DmkBytesCase& c, std::ostream* os) { *os << c.name; }
+
+class DmkSectorBytes : public ::testing::TestWithParam<DmkBytesCase> {};
+
+TEST_P(DmkSectorBytes, viewTheImageWhereStoredOnceAndOutliveItsBytes)
+{
+    const DmkBytesCase& c = GetParam();
+    for (const bool shared : {true, false}) {
+        std::optional<pc::LoadedImage> loaded;
+        std::string error;
+        {
+            auto file = std::make_shared<const Bytes>(pc::writeDmk(oneSide(), dmk(c.density)));
+            loaded = shared ? pc::loadImage(pc::ImageBytes(*file, file), "d.dmk", error)
+                            : pc::loadImage(pc::ImageBytes(*file), "d.dmk", error);
+        }
+        ASSERT_TRUE(loaded.has_value()) << error;
+        const pc::FloppyDisk& disk = loaded->disk;
+        expectHolds(disk, oneSide());
+        for (const pc::Sector& s : disk.track(0, 0)->sectors) {
+            EXPECT_EQ(s.data.isView(), c.views) << (shared ? "shared" : "lent") << " sector " << int{s.id};
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, DmkSectorBytes,
+                         ::testing::Values(DmkBytesCase{"doubleDensity", pc::DmkDensity::doubleDensity, true},
+                                           DmkBytesCase{"singleDensity", pc::DmkDensity::singleDensity, true},
+                                           DmkBytesCase{"singleDensityDoubledBytes",
+                                                        pc::DmkDensity::singleDensityDoubledBytes, false}),
+                         [](const testing::TestParamInfo<DmkBytesCase>& info) { return std::string(info.param.name); });
+
+// A one-track image cut right after its last sector's CRC: that sector's
+// data is viewed up to two bytes before the image's end, and reads good.
+TEST(DmkImage, readsASectorWhoseCrcEndsTheImage)
+{
+    Bytes image = pc::writeDmk(oneSide());
+    const size_t track = pc::dmkHeaderBytes;
+    size_t lastId = 0;
+    for (size_t i = 0; i < 64; ++i) {
+        const size_t pointer = image[track + 2 * i] | (image[track + 2 * i + 1] << 8);
+        if (pointer == 0) break;
+        lastId = pointer & 0x3FFF;
+    }
+    const size_t length = lastId + 7 + 22 + 15 + 256 + 3;  // ID, gap, zeros and syncs, mark, data, CRC
+    image[1] = 1;
+    image[2] = static_cast<uint8_t>(length);
+    image[3] = static_cast<uint8_t>(length >> 8);
+    image.resize(track + length);
+    const auto file = std::make_shared<const Bytes>(image);
+    std::string error;
+    const std::optional<pc::LoadedImage> loaded = pc::loadImage(pc::ImageBytes(*file, file), "d.dmk", error);
+    ASSERT_TRUE(loaded.has_value()) << error;
+    const pc::Track& sectors = *loaded->disk.track(0, 0);
+    ASSERT_EQ(sectors.sectors.size(), 18u);
+    const pc::Sector& last = sectors.sectors.back();
+    EXPECT_EQ(last.readStatus, 0);
+    EXPECT_EQ(last.data.end(), file->data() + file->size() - 2);
+    const uint8_t* expected = pc::sectorData(oneSide(), 0, 0, last.id);
+    EXPECT_EQ(last.data, Bytes(expected, expected + 256));
 }
 
 // `image` without its last `bytes` bytes.
