@@ -84,10 +84,11 @@ std::string headerProblem(const DmkHeader& h)
 struct FieldBytes {
     std::span<const uint8_t> track;
     size_t start;
-    size_t stride;
+    size_t stride;  // 1, or 2 for doubled bytes
     bool doubleDensity;
 
-    size_t held() const { return start <= track.size() ? (track.size() - start) / stride : 0; }
+    // A shift, not a division: it is asked at every field of every track.
+    size_t held() const { return start <= track.size() ? (track.size() - start) >> (stride - 1) : 0; }
     bool holds(size_t count) const { return held() >= count; }
     uint8_t operator[](size_t index) const { return track[start + index * stride]; }
     FieldBytes from(size_t index) const { return {track, start + index * stride, stride, doubleDensity}; }
