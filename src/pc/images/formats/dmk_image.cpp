@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "pc/images/model/crc.h"
@@ -110,7 +111,17 @@ bool isDataMark(uint8_t byte) { return byte == dataMark || byte == deletedDataMa
 std::optional<FieldBytes> findDataField(const FieldBytes& afterId)
 {
     const size_t window = std::min(afterId.doubleDensity ? mfmDataMarkWindow : fmDataMarkWindow, afterId.held());
-    for (size_t i = 0; i < window; ++i) {
+    if (window == 0) return std::nullopt;
+    size_t i = 0;
+    // No MFM mark stands before the first sync byte, so the gap up to it is
+    // passed in one search; MFM bytes are always stored once.
+    if (afterId.doubleDensity) {
+        const uint8_t* gap = afterId.track.data() + afterId.start;
+        const void* sync = std::memchr(gap, mfmSyncByte, window);
+        if (sync == nullptr) return std::nullopt;
+        i = static_cast<size_t>(static_cast<const uint8_t*>(sync) - gap) + 1;
+    }
+    for (; i < window; ++i) {
         if (!isDataMark(afterId[i])) continue;
         if (!afterId.doubleDensity || (i > 0 && afterId[i - 1] == mfmSyncByte)) return afterId.from(i);
     }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "coco_disk_builder.h"
@@ -387,6 +388,41 @@ TEST(DmkImage, readsASectorWhoseCrcEndsTheImage)
     const uint8_t* expected = pc::sectorData(oneSide(), 0, 0, last.id);
     EXPECT_EQ(last.data, Bytes(expected, expected + 256));
 }
+
+// What lies in the gap between sector 1's ID field and its data field, in
+// MFM: a mark counts only right after a sync byte, wherever in the gap.
+struct GapCase {
+    const char* name;
+    std::vector<std::pair<size_t, uint8_t>> bytes;  // from the end of the ID field
+    uint8_t status;
+};
+
+void PrintTo(const GapCase& c, std::ostream* os) { *os << c.name; }
+
+class DmkGap : public ::testing::TestWithParam<GapCase> {};
+
+TEST_P(DmkGap, takesTheFirstMarkAfterASyncByte)
+{
+    Bytes image = pc::writeDmk(oneSide());
+    const size_t track = pc::dmkHeaderBytes;
+    const size_t afterId = track + ((image[track] | (image[track + 1] << 8)) & 0x3FFF) + 7;
+    for (const auto& [at, byte] : GetParam().bytes) image[afterId + at] = byte;
+    const pc::FloppyDisk disk = load(image, "d.dmk");
+    ASSERT_NE(findSector(disk, 0, 0, 1), nullptr);
+    EXPECT_EQ(findSector(disk, 0, 0, 1)->readStatus, GetParam().status);
+}
+
+// The gap as written: 22 bytes 4Eh, 12 zeros, three syncs at 34, the mark at 37.
+INSTANTIATE_TEST_SUITE_P(, DmkGap,
+                         ::testing::Values(GapCase{"asWritten", {}, 0x00},
+                                           GapCase{"aMarkWithoutSyncEarlier", {{5, 0xFB}, {6, 0xF8}}, 0x00},
+                                           GapCase{"aLoneSyncEarlier", {{3, 0xA1}}, 0x00},
+                                           GapCase{"aSyncAtTheGapsStart", {{0, 0xA1}}, 0x00},
+                                           GapCase{"aSyncAndMarkEarlier", {{3, 0xA1}, {4, 0xFB}}, 0x10},
+                                           GapCase{"aSyncAndMarkAtTheGapsStart", {{0, 0xA1}, {1, 0xF8}}, 0x04},
+                                           GapCase{"noSyncBeforeTheMark", {{34, 0x00}, {35, 0x00}, {36, 0x00}}, 0x02},
+                                           GapCase{"onlyTheLastSync", {{34, 0x00}, {35, 0x00}}, 0x00}),
+                         [](const testing::TestParamInfo<GapCase>& info) { return std::string(info.param.name); });
 
 // `image` without its last `bytes` bytes.
 Bytes cut(Bytes image, size_t bytes)
