@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <utility>
 
 #include "pc/images/model/crc.h"
 #include "pc/images/model/field_marks.h"
@@ -144,9 +143,11 @@ void readData(const FieldBytes& field, const ImageBytes& trackBytes, Sector& sec
         uint8_t* data = sector.data.data();
         for (size_t i = 0; i < length; ++i) data[i] = field[1 + i];
     }
+    // Read through const: a view read otherwise is copied into bytes of its own.
+    const SectorBytes& bytes = sector.data;
     if (field[0] == deletedDataMark) {
         sector.readStatus = sector_status::notFound;
-    } else if (crcCcitt(std::as_const(sector.data), field.crcOver(1)) != field.storedCrc(1 + length)) {
+    } else if (crcCcitt(bytes, field.crcOver(1)) != field.storedCrc(1 + length)) {
         sector.readStatus = sector_status::dataError;
     }
 }
@@ -169,15 +170,15 @@ std::optional<Sector> readSector(const FieldBytes& id, const ImageBytes& trackBy
     return sector;
 }
 
-// A pointer that leads nowhere loses its sector, as a controller that finds
-// no ID mark there would; the rest of the track still reads. Sectors whose
-// fields overlap, taking more than the track's bytes, are no recording:
-// gives what is wrong then.
 uint16_t pointerAt(std::span<const uint8_t> bytes, size_t index)
 {
     return static_cast<uint16_t>(bytes[2 * index] | (bytes[2 * index + 1] << 8));
 }
 
+// A pointer that leads nowhere loses its sector, as a controller that finds
+// no ID mark there would; the rest of the track still reads. Sectors whose
+// fields overlap, taking more than the track's bytes, are no recording:
+// gives what is wrong then.
 std::string readTrack(const DmkHeader& h, const ImageBytes& trackBytes, Track& track)
 {
     const std::span<const uint8_t> bytes = trackBytes.bytes();
