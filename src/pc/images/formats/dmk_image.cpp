@@ -1,6 +1,8 @@
 #include "dmk_image.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "pc/images/model/crc.h"
 #include "pc/images/model/field_marks.h"
@@ -82,10 +84,12 @@ std::string headerProblem(const DmkHeader& h)
 struct FieldBytes {
     std::span<const uint8_t> track;
     size_t start;
-    size_t stride;
+    size_t stride;  // 1, or 2 for doubled bytes
     bool doubleDensity;
 
-    bool holds(size_t count) const { return start <= track.size() && (track.size() - start) / stride >= count; }
+    // A shift, not a division: it is asked at every field of every track.
+    size_t held() const { return start <= track.size() ? (track.size() - start) >> (stride - 1) : 0; }
+    bool holds(size_t count) const { return held() >= count; }
     uint8_t operator[](size_t index) const { return track[start + index * stride]; }
     FieldBytes from(size_t index) const { return {track, start + index * stride, stride, doubleDensity}; }
     uint16_t storedCrc(size_t at) const { return static_cast<uint16_t>(((*this)[at] << 8) | (*this)[at + 1]); }
@@ -105,15 +109,27 @@ bool isDataMark(uint8_t byte) { return byte == dataMark || byte == deletedDataMa
 // in MFM right after a sync byte.
 std::optional<FieldBytes> findDataField(const FieldBytes& afterId)
 {
-    const size_t window = afterId.doubleDensity ? mfmDataMarkWindow : fmDataMarkWindow;
-    for (size_t i = 0; i < window && afterId.holds(i + 1); ++i) {
-        const bool synced = !afterId.doubleDensity || (i > 0 && afterId[i - 1] == mfmSyncByte);
-        if (synced && isDataMark(afterId[i])) return afterId.from(i);
+    const size_t window = std::min(afterId.doubleDensity ? mfmDataMarkWindow : fmDataMarkWindow, afterId.held());
+    if (window == 0) return std::nullopt;
+    size_t i = 0;
+    // No MFM mark stands before the first sync byte, so the gap up to it is
+    // passed in one search; MFM bytes are always stored once.
+    if (afterId.doubleDensity) {
+        const uint8_t* gap = afterId.track.data() + afterId.start;
+        const void* sync = std::memchr(gap, mfmSyncByte, window);
+        if (sync == nullptr) return std::nullopt;
+        i = static_cast<size_t>(static_cast<const uint8_t*>(sync) - gap) + 1;
+    }
+    for (; i < window; ++i) {
+        if (!isDataMark(afterId[i])) continue;
+        if (!afterId.doubleDensity || (i > 0 && afterId[i - 1] == mfmSyncByte)) return afterId.from(i);
     }
     return std::nullopt;
 }
 
-void readData(const FieldBytes& field, Sector& sector)
+// Bytes stored once are viewed where they lie in the image, which the disk
+// then keeps; doubled ones are taken out into bytes of the sector's own.
+void readData(const FieldBytes& field, const ImageBytes& trackBytes, Sector& sector)
 {
     const size_t length = sectorDataBytes(sector.sizeCode);
     if (!field.holds(1 + length + 2)) {
@@ -121,22 +137,23 @@ void readData(const FieldBytes& field, Sector& sector)
         return;
     }
     if (field.stride == 1) {
-        const std::span<const uint8_t> data = field.track.subspan(field.start + 1, length);
-        sector.data.assign(data.begin(), data.end());
+        sector.data = trackBytes.sector(field.start + 1, length);
     } else {
         sector.data.resize(length);
         uint8_t* data = sector.data.data();
         for (size_t i = 0; i < length; ++i) data[i] = field[1 + i];
     }
+    // Read through const: a view read otherwise is copied into bytes of its own.
+    const SectorBytes& bytes = sector.data;
     if (field[0] == deletedDataMark) {
         sector.readStatus = sector_status::notFound;
-    } else if (crcCcitt(sector.data, field.crcOver(1)) != field.storedCrc(1 + length)) {
+    } else if (crcCcitt(bytes, field.crcOver(1)) != field.storedCrc(1 + length)) {
         sector.readStatus = sector_status::dataError;
     }
 }
 
 // A sector whose ID CRC fails is one the controller never finds: none.
-std::optional<Sector> readSector(const FieldBytes& id)
+std::optional<Sector> readSector(const FieldBytes& id, const ImageBytes& trackBytes)
 {
     if (id.crcOver(5) != id.storedCrc(5)) return std::nullopt;
     Sector sector;
@@ -146,28 +163,36 @@ std::optional<Sector> readSector(const FieldBytes& id)
     sector.sizeCode = id[4];
     sector.singleDensity = !id.doubleDensity;
     if (std::optional<FieldBytes> data = findDataField(id.from(idFieldBytes))) {
-        readData(*data, sector);
+        readData(*data, trackBytes, sector);
     } else {
         sector.readStatus = sector_status::noDataMark;
     }
     return sector;
 }
 
+uint16_t pointerAt(std::span<const uint8_t> bytes, size_t index)
+{
+    return static_cast<uint16_t>(bytes[2 * index] | (bytes[2 * index + 1] << 8));
+}
+
 // A pointer that leads nowhere loses its sector, as a controller that finds
 // no ID mark there would; the rest of the track still reads. Sectors whose
 // fields overlap, taking more than the track's bytes, are no recording:
 // gives what is wrong then.
-std::string readTrack(const DmkHeader& h, std::span<const uint8_t> bytes, Track& track)
+std::string readTrack(const DmkHeader& h, const ImageBytes& trackBytes, Track& track)
 {
+    const std::span<const uint8_t> bytes = trackBytes.bytes();
+    size_t pointers = 0;
+    while (pointers < pointerCount && pointerAt(bytes, pointers) != 0) ++pointers;
+    track.sectors.reserve(pointers);
     size_t taken = 0;
-    for (size_t i = 0; i < pointerCount; ++i) {
-        const uint16_t pointer = static_cast<uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-        if (pointer == 0) break;
+    for (size_t i = 0; i < pointers; ++i) {
+        const uint16_t pointer = pointerAt(bytes, i);
         const bool doubleDensity = (pointer & pointerDoubleDensity) != 0;
         const bool bytesOnce = doubleDensity || (h.flags & (flagSingleDensity | flagIgnoreDensity));
         const FieldBytes id{bytes, size_t{pointer} & pointerOffsetMask, bytesOnce ? 1u : 2u, doubleDensity};
         if (id.start < pointerTableBytes || !id.holds(idFieldBytes) || id[0] != idMark) continue;
-        if (std::optional<Sector> sector = readSector(id)) {
+        if (std::optional<Sector> sector = readSector(id, trackBytes)) {
             taken += sectorFootprint(sector->data.size()) * id.stride;
             track.sectors.push_back(std::move(*sector));
         }
@@ -189,8 +214,9 @@ int probeDmk(std::span<const uint8_t> image)
     return image.size() == h.imageBytes() ? 2 : 1;
 }
 
-std::optional<LoadedImage> loadDmk(std::span<const uint8_t> image, std::string& error)
+std::optional<LoadedImage> loadDmk(const ImageBytes& imageBytes, std::string& error)
 {
+    const std::span<const uint8_t> image = imageBytes.bytes();
     if (image.size() < headerBytes) {
         error = "the header is cut short";
         return std::nullopt;
@@ -207,11 +233,12 @@ std::optional<LoadedImage> loadDmk(std::span<const uint8_t> image, std::string& 
     }
 
     FloppyDisk disk(static_cast<int>(h.tracks), static_cast<int>(h.sides));
+    const ImageBytes tracks = imageBytes.first(h.imageBytes()).shared();
     for (size_t t = 0; t < size_t{h.tracks} * h.sides; ++t) {
         const int cylinder = static_cast<int>(t / h.sides);
         const int head = static_cast<int>(t % h.sides);
-        const std::span<const uint8_t> bytes = image.subspan(headerBytes + t * h.trackLength, h.trackLength);
-        error = readTrack(h, bytes, disk.track(cylinder, head));
+        error =
+            readTrack(h, tracks.subspan(headerBytes + t * h.trackLength, h.trackLength), disk.track(cylinder, head));
         if (!error.empty()) {
             error = "cylinder " + std::to_string(cylinder) + " side " + std::to_string(head) + ": " + error;
             return std::nullopt;

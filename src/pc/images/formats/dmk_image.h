@@ -4,11 +4,13 @@
 #include <span>
 #include <string>
 
+#include "pc/images/model/image_bytes.h"
 #include "pc/images/model/loaded_image.h"
 
 namespace pc {
 
 int probeDmk(std::span<const uint8_t> image);
-std::optional<LoadedImage> loadDmk(std::span<const uint8_t> image, std::string& error);
+// Sectors recorded a byte at a time view the image's bytes (shared first).
+std::optional<LoadedImage> loadDmk(const ImageBytes& image, std::string& error);
 
 }  // namespace pc

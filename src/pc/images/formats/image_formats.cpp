@@ -30,7 +30,7 @@ const std::array formats{
                 ".dsk .jvc .os9", loadJvc},
     ImageFormat{"vdk", "VDK (.vdk), uncompressed", probeVdk, ".vdk", loadVdk},
     ImageFormat{"dmk", "DMK (.dmk), single or double density, sector IDs and CRCs as recorded", probeDmk, ".dmk",
-                decoded<loadDmk>},
+                loadDmk},
     ImageFormat{"imd", "IMD (.imd), FM or MFM, sectors found by their IDs", probeImd, ".imd", decoded<loadImd>},
     ImageFormat{"hfe", "HFE v1 and v3 (.hfe), FM or MFM bit cells, one or two sides", probeHfe, ".hfe",
                 decoded<loadHfe>},

@@ -48,7 +48,8 @@ inline constexpr std::array<std::array<uint16_t, 256>, 8> sliceTables = [] {
     return tables;
 }();
 
-inline uint16_t crcCcitt(std::span<const uint8_t> bytes, uint16_t crc = crcInitial)
+namespace crc_detail {
+inline uint16_t bySlices(std::span<const uint8_t> bytes, uint16_t crc)
 {
     const auto& t = sliceTables;
     for (; bytes.size() >= 8; bytes = bytes.subspan(8)) {
@@ -59,6 +60,23 @@ inline uint16_t crcCcitt(std::span<const uint8_t> bytes, uint16_t crc = crcIniti
     }
     for (const uint8_t byte : bytes) crc = crcCcitt(byte, crc);
     return crc;
+}
+
+// Runs this long are folded 64 bytes a step with carry-less multiplies where
+// the processor has them (a sector's data); shorter ones, ID fields, go
+// through the tables, which is as quick for them.
+constexpr size_t foldedRunBytes = 64;
+bool foldingSupported();
+// Any length; only where foldingSupported().
+uint16_t byFolding(std::span<const uint8_t> bytes, uint16_t crc);
+// Folded where the processor can, else through the tables.
+uint16_t longRun(std::span<const uint8_t> bytes, uint16_t crc);
+}  // namespace crc_detail
+
+inline uint16_t crcCcitt(std::span<const uint8_t> bytes, uint16_t crc = crcInitial)
+{
+    if (bytes.size() >= crc_detail::foldedRunBytes) return crc_detail::longRun(bytes, crc);
+    return crc_detail::bySlices(bytes, crc);
 }
 
 }  // namespace pc

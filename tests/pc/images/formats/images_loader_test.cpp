@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "coco_disk_builder.h"
@@ -315,6 +318,111 @@ TEST(DmkImage, findsTheDataMarkWithinTheControllersWait)
         EXPECT_EQ(findSector(disk, 0, 0, 1)->readStatus, status) << extra << " bytes more";
     }
 }
+
+// Sectors stored a byte at a time are views of the image, whether its bytes
+// were shared or only lent (then copied once), and stay whole once the
+// caller's bytes are gone; FM sectors with doubled bytes are their own.
+struct DmkBytesCase {
+    const char* name;
+    pc::DmkDensity density;
+    bool views;
+};
+
+void PrintTo(const DmkBytesCase& c, std::ostream* os) { *os << c.name; }
+
+class DmkSectorBytes : public ::testing::TestWithParam<DmkBytesCase> {};
+
+TEST_P(DmkSectorBytes, viewTheImageWhereStoredOnceAndOutliveItsBytes)
+{
+    const DmkBytesCase& c = GetParam();
+    for (const bool shared : {true, false}) {
+        std::optional<pc::LoadedImage> loaded;
+        std::string error;
+        {
+            auto file = std::make_shared<const Bytes>(pc::writeDmk(oneSide(), dmk(c.density)));
+            loaded = shared ? pc::loadImage(pc::ImageBytes(*file, file), "d.dmk", error)
+                            : pc::loadImage(pc::ImageBytes(*file), "d.dmk", error);
+        }
+        ASSERT_TRUE(loaded.has_value()) << error;
+        const pc::FloppyDisk& disk = loaded->disk;
+        expectHolds(disk, oneSide());
+        for (const pc::Sector& s : disk.track(0, 0)->sectors) {
+            EXPECT_EQ(s.data.isView(), c.views) << (shared ? "shared" : "lent") << " sector " << int{s.id};
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, DmkSectorBytes,
+                         ::testing::Values(DmkBytesCase{"doubleDensity", pc::DmkDensity::doubleDensity, true},
+                                           DmkBytesCase{"singleDensity", pc::DmkDensity::singleDensity, true},
+                                           DmkBytesCase{"singleDensityDoubledBytes",
+                                                        pc::DmkDensity::singleDensityDoubledBytes, false}),
+                         [](const testing::TestParamInfo<DmkBytesCase>& info) { return std::string(info.param.name); });
+
+// A one-track image cut right after its last sector's CRC: that sector's
+// data is viewed up to two bytes before the image's end, and reads good.
+TEST(DmkImage, readsASectorWhoseCrcEndsTheImage)
+{
+    Bytes image = pc::writeDmk(oneSide());
+    const size_t track = pc::dmkHeaderBytes;
+    size_t lastId = 0;
+    for (size_t i = 0; i < 64; ++i) {
+        const size_t pointer = image[track + 2 * i] | (image[track + 2 * i + 1] << 8);
+        if (pointer == 0) break;
+        lastId = pointer & 0x3FFF;
+    }
+    const size_t length = lastId + 7 + 22 + 15 + 256 + 3;  // ID, gap, zeros and syncs, mark, data, CRC
+    image[1] = 1;
+    image[2] = static_cast<uint8_t>(length);
+    image[3] = static_cast<uint8_t>(length >> 8);
+    image.resize(track + length);
+    const auto file = std::make_shared<const Bytes>(image);
+    std::string error;
+    const std::optional<pc::LoadedImage> loaded = pc::loadImage(pc::ImageBytes(*file, file), "d.dmk", error);
+    ASSERT_TRUE(loaded.has_value()) << error;
+    const pc::Track& sectors = *loaded->disk.track(0, 0);
+    ASSERT_EQ(sectors.sectors.size(), 18u);
+    const pc::Sector& last = sectors.sectors.back();
+    EXPECT_EQ(last.readStatus, 0);
+    EXPECT_EQ(last.data.end(), file->data() + file->size() - 2);
+    const uint8_t* expected = pc::sectorData(oneSide(), 0, 0, last.id);
+    EXPECT_EQ(last.data, Bytes(expected, expected + 256));
+}
+
+// What lies in the gap between sector 1's ID field and its data field, in
+// MFM: a mark counts only right after a sync byte, wherever in the gap.
+struct GapCase {
+    const char* name;
+    std::vector<std::pair<size_t, uint8_t>> bytes;  // from the end of the ID field
+    uint8_t status;
+};
+
+void PrintTo(const GapCase& c, std::ostream* os) { *os << c.name; }
+
+class DmkGap : public ::testing::TestWithParam<GapCase> {};
+
+TEST_P(DmkGap, takesTheFirstMarkAfterASyncByte)
+{
+    Bytes image = pc::writeDmk(oneSide());
+    const size_t track = pc::dmkHeaderBytes;
+    const size_t afterId = track + ((image[track] | (image[track + 1] << 8)) & 0x3FFF) + 7;
+    for (const auto& [at, byte] : GetParam().bytes) image[afterId + at] = byte;
+    const pc::FloppyDisk disk = load(image, "d.dmk");
+    ASSERT_NE(findSector(disk, 0, 0, 1), nullptr);
+    EXPECT_EQ(findSector(disk, 0, 0, 1)->readStatus, GetParam().status);
+}
+
+// The gap as written: 22 bytes 4Eh, 12 zeros, three syncs at 34, the mark at 37.
+INSTANTIATE_TEST_SUITE_P(, DmkGap,
+                         ::testing::Values(GapCase{"asWritten", {}, 0x00},
+                                           GapCase{"aMarkWithoutSyncEarlier", {{5, 0xFB}, {6, 0xF8}}, 0x00},
+                                           GapCase{"aLoneSyncEarlier", {{3, 0xA1}}, 0x00},
+                                           GapCase{"aSyncAtTheGapsStart", {{0, 0xA1}}, 0x00},
+                                           GapCase{"aSyncAndMarkEarlier", {{3, 0xA1}, {4, 0xFB}}, 0x10},
+                                           GapCase{"aSyncAndMarkAtTheGapsStart", {{0, 0xA1}, {1, 0xF8}}, 0x04},
+                                           GapCase{"noSyncBeforeTheMark", {{34, 0x00}, {35, 0x00}, {36, 0x00}}, 0x02},
+                                           GapCase{"onlyTheLastSync", {{34, 0x00}, {35, 0x00}}, 0x00}),
+                         [](const testing::TestParamInfo<GapCase>& info) { return std::string(info.param.name); });
 
 // `image` without its last `bytes` bytes.
 Bytes cut(Bytes image, size_t bytes)

@@ -1,6 +1,8 @@
 // The controller's CRC over ID and data fields.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <random>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -52,5 +54,93 @@ TEST(Crc, runsOfAnyLengthAgreeWithTheCrcOfEachByte)
         }
     }
 }
+
+// The CRC a bit at a time, straight from the polynomial: no table shared
+// with the code under test.
+uint16_t crcOfEachBit(std::span<const uint8_t> bytes, uint16_t crc)
+{
+    for (const uint8_t byte : bytes) {
+        crc = static_cast<uint16_t>(crc ^ (byte << 8));
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = static_cast<uint16_t>((crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1);
+        }
+    }
+    return crc;
+}
+
+struct CrcWay {
+    const char* name;
+    uint16_t (*crc)(std::span<const uint8_t>, uint16_t);
+    bool (*available)();
+    friend void PrintTo(const CrcWay& way, std::ostream* out) { *out << way.name; }
+};
+
+bool always() { return true; }
+
+// The entry point, which picks a way by length and processor, and each way
+// called directly, so the tables are checked on a processor that folds too.
+const CrcWay crcWays[] = {
+    {"chosen", [](std::span<const uint8_t> b, uint16_t crc) { return pc::crcCcitt(b, crc); }, always},
+    {"tables", pc::crc_detail::bySlices, always},
+    {"folding", pc::crc_detail::byFolding, pc::crc_detail::foldingSupported},
+};
+
+class CrcWays : public testing::TestWithParam<CrcWay> {
+protected:
+    void SetUp() override
+    {
+        if (!GetParam().available()) GTEST_SKIP() << "this processor has no carry-less multiply";
+    }
+};
+
+// Every length up to past a data field, from each start within 16 bytes, so
+// runs end at every place in a block and blocks start unaligned.
+TEST_P(CrcWays, everyLengthAndStartAgreeWithTheDefinition)
+{
+    std::vector<uint8_t> bytes(300 + 16);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 37 + (i >> 3) * 11);
+    for (size_t offset = 0; offset < 16; ++offset) {
+        const std::span<const uint8_t> from = std::span(bytes).subspan(offset);
+        for (uint16_t start : {pc::crcInitial, uint16_t{0}, uint16_t{0xCDB4}}) {
+            for (size_t length = 0; length <= 300; ++length) {
+                const std::span<const uint8_t> run = from.first(length);
+                ASSERT_EQ(GetParam().crc(run, start), crcOfEachBit(run, start))
+                    << length << " bytes at " << offset << " from " << start;
+            }
+        }
+    }
+}
+
+TEST_P(CrcWays, randomRunsAgreeWithTheDefinition)
+{
+    std::mt19937 random(23);
+    std::vector<uint8_t> bytes(4096 + 64);
+    for (int round = 0; round < 200; ++round) {
+        for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
+        const size_t offset = random() % 64;
+        const size_t length = random() % 4097;
+        const auto start = static_cast<uint16_t>(random());
+        const std::span<const uint8_t> run = std::span(bytes).subspan(offset, length);
+        ASSERT_EQ(GetParam().crc(run, start), crcOfEachBit(run, start))
+            << length << " bytes at " << offset << " from " << start;
+    }
+}
+
+// All ones and all zeros reach the top terms of every folded product.
+TEST_P(CrcWays, uniformRunsAgreeWithTheDefinition)
+{
+    for (const uint8_t fill : {uint8_t{0x00}, uint8_t{0xFF}, uint8_t{0x4E}}) {
+        for (const size_t length : {size_t{64}, size_t{129}, size_t{257}, size_t{1027}}) {
+            const std::vector<uint8_t> run(length, fill);
+            for (uint16_t start : {pc::crcInitial, uint16_t{0}}) {
+                EXPECT_EQ(GetParam().crc(run, start), crcOfEachBit(run, start))
+                    << length << " bytes of " << int{fill} << " from " << start;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Crc, CrcWays, testing::ValuesIn(crcWays),
+                         [](const testing::TestParamInfo<CrcWay>& info) { return std::string(info.param.name); });
 
 }  // namespace
