@@ -4,6 +4,7 @@
 
 #include "map_file.h"
 #include "map_picture.h"
+#include "pc/host/files/path_leaf.h"
 
 namespace app {
 
@@ -14,10 +15,8 @@ constexpr int statusMapLost = 2;
 std::string titleOf(const DiskMapRequest& request)
 {
     const pc::FloppyDisk& disk = *request.disk;
-    const size_t slash = request.imageName.rfind('/');
-    return "Drive A: " + request.imageName.substr(slash == std::string::npos ? 0 : slash + 1) + " - " +
-        std::to_string(disk.cylinders()) + " tracks, " +
-        (disk.heads() == 1 ? "one side" : std::to_string(disk.heads()) + " sides");
+    return "Drive A: " + std::string(pc::pathLeaf(request.imageName)) + " - " + std::to_string(disk.cylinders()) +
+        " tracks, " + (disk.heads() == 1 ? "one side" : std::to_string(disk.heads()) + " sides");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "pc/host/files/path_leaf.h"
 #include "pc/host/files/temporary_files.h"
 #include "pc/host/files/unique_fd.h"
 
@@ -22,13 +23,6 @@ std::string folderOf(const std::string& path)
     if (slash == std::string::npos) return ".";
     const size_t kept = path.find_last_not_of('/', slash);
     return path.substr(0, kept == std::string::npos ? 1 : kept + 1);
-}
-
-// The last component; empty for a path that ends in a separator.
-std::string nameOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool failed(const std::string& path, const std::string& why, std::string& error)
@@ -53,7 +47,8 @@ bool writeAll(int fd, const std::string& content)
 
 bool checkMapTarget(const std::string& path, std::string& error)
 {
-    if (path.empty() || nameOf(path).empty() || nameOf(path) == "." || nameOf(path) == "..") {
+    const std::string_view name = pc::pathLeaf(path);
+    if (path.empty() || name.empty() || name == "." || name == "..") {
         return failed(path, "a file name is needed", error);
     }
     struct stat status {};
@@ -78,8 +73,8 @@ bool writeMapFile(const std::string& path, const std::string& content, std::stri
     const bool closed = ::close(file.release()) == 0;
     if (whole && !closed) problem = errno;
     // A rename replaces a link at the name itself, never what it points to.
-    const bool placed =
-        whole && closed && ::renameat(folder.get(), temporary.c_str(), folder.get(), nameOf(path).c_str()) == 0;
+    const bool placed = whole && closed &&
+        ::renameat(folder.get(), temporary.c_str(), folder.get(), std::string(pc::pathLeaf(path)).c_str()) == 0;
     if (whole && closed && !placed) problem = errno;
     pc::forgetTemporaryFile(folder.get(), temporary, !placed);
     return placed || failed(path, std::strerror(problem), error);

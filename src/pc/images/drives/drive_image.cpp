@@ -13,6 +13,7 @@
 #include "image_file.h"
 #include "image_file_bytes.h"
 #include "os9_partition.h"
+#include "pc/host/files/path_leaf.h"
 #include "pc/host/files/unique_fd.h"
 #include "pc/images/formats/hdb_image.h"
 #include "pc/images/formats/headerless_geometry.h"
@@ -37,10 +38,8 @@ struct OpenImage {
 bool hardDiskExtension(const std::string& path)
 {
     // A name that is all extension, as a hidden file's, has none.
-    const size_t slash = path.rfind('/');
-    const size_t name = slash == std::string::npos ? path.size() : path.size() - slash - 1;
     const std::string extension = lowerExtension(path);
-    return extension.size() < name && (extension == ".vhd" || extension == ".hdd");
+    return extension.size() < pathLeaf(path).size() && (extension == ".vhd" || extension == ".hdd");
 }
 
 // Whether the 35-track disk whose track 17 starts at byte `track17` of the
