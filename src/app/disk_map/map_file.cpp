@@ -10,6 +10,7 @@
 #include "pc/host/files/path_leaf.h"
 #include "pc/host/files/temporary_files.h"
 #include "pc/host/files/unique_fd.h"
+#include "pc/host/terminal/host_terminal.h"
 
 namespace app {
 
@@ -29,18 +30,6 @@ bool failed(const std::string& path, const std::string& why, std::string& error)
 {
     error = path + ": cannot write the disk map: " + why;
     return false;
-}
-
-bool writeAll(int fd, const std::string& content)
-{
-    size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t written = ::write(fd, content.data() + done, content.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        done += static_cast<size_t>(written);
-    }
-    return true;
 }
 
 }  // namespace
@@ -68,8 +57,8 @@ bool writeMapFile(const std::string& path, const std::string& content, std::stri
     std::string temporary;
     pc::UniqueFd file(pc::createTemporaryFile(folder.get(), 0666, temporary));
     if (file.get() < 0) return failed(path, std::strerror(errno), error);
-    const bool whole = writeAll(file.get(), content);
-    int problem = errno;
+    int problem = pc::writeToHost(file.get(), content);
+    const bool whole = problem == 0;
     const bool closed = ::close(file.release()) == 0;
     if (whole && !closed) problem = errno;
     // A rename replaces a link at the name itself, never what it points to.
