@@ -15,22 +15,20 @@ namespace {
 constexpr uint32_t pathBufferLimit = 128;
 constexpr size_t gatherLimit = 64 * 1024;
 
-using Gathered = std::vector<uint8_t, LeftAsFound<uint8_t>>;
-
 // The block buffer of the last file closed, kept for the next file, also
 // of the next machine: each file would otherwise take 64 KiB of the heap
 // and give it back, and a free that large makes the allocator sort every
 // small free chunk it holds.
-thread_local Gathered spareGathered;
+thread_local GatherBuffer spareGathered;
 
-void takeGatherBuffer(Gathered& gathered)
+void takeGatherBuffer(GatherBuffer& gathered)
 {
     if (gathered.capacity() != 0) return;
     gathered.swap(spareGathered);
     if (gathered.capacity() == 0) gathered.reserve(gatherLimit);
 }
 
-void keepGatherBuffer(Gathered& gathered)
+void keepGatherBuffer(GatherBuffer& gathered)
 {
     if (spareGathered.capacity() != 0) return;
     gathered.clear();

@@ -26,6 +26,9 @@ namespace pc {
 // host folder has.
 using DriveFreeSpace = std::array<std::optional<uint64_t>, DosDrives::letters>;
 
+// A file's blocks on their way to the host, grown without being cleared.
+using GatherBuffer = std::vector<uint8_t, LeftAsFound<uint8_t>>;
+
 // INT 21h 3Ch, 40h, 3Eh and 41h on files: DOS files in the drives' host
 // folders, reached through the confined path resolver. Handles 5 to 19 are
 // files; 0 to 4 belong to the standard devices.
@@ -94,7 +97,7 @@ private:
         uint32_t taken = 0;
         // Blocks not yet passed to the host, and the host's refusal of an
         // earlier pass: a failed file takes nothing more.
-        std::vector<uint8_t, LeftAsFound<uint8_t>> gathered;
+        GatherBuffer gathered;
         int hostError = 0;
         // Not every block reached the file: a break came, or the drive was full.
         bool cutOff = false;
