@@ -86,22 +86,21 @@ void putField(Output& output, const Conversion& conversion, const char* text, si
     if (conversion.leftAligned) output.pad(filling);
 }
 
-void putUnsigned(Output& output, const Conversion& conversion, unsigned long value)
+// A number's digits, after a minus when it is `negative`.
+void putNumber(Output& output, const Conversion& conversion, unsigned long magnitude, bool negative)
 {
     char digits[24];
     char* const end = digits + sizeof digits;
-    const char* start = decimal(value, end);
+    char* start = decimal(magnitude, end);
+    if (negative) *--start = '-';
     putField(output, conversion, start, static_cast<size_t>(end - start));
 }
 
 void putSigned(Output& output, const Conversion& conversion, long value)
 {
-    char digits[24];
-    char* const end = digits + sizeof digits;
     // The magnitude taken unsigned, so that the least long has one too.
-    char* start = decimal(value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value), end);
-    if (value < 0) *--start = '-';
-    putField(output, conversion, start, static_cast<size_t>(end - start));
+    const auto bits = static_cast<unsigned long>(value);
+    putNumber(output, conversion, value < 0 ? 0ul - bits : bits, value < 0);
 }
 
 }  // namespace
@@ -141,7 +140,8 @@ int formatTextList(char* out, size_t room, const char* format, va_list args)
         }
         case 'd': putSigned(output, conversion, conversion.isLong ? va_arg(args, long) : va_arg(args, int)); break;
         default:
-            putUnsigned(output, conversion, conversion.isLong ? va_arg(args, unsigned long) : va_arg(args, unsigned));
+            putNumber(output, conversion, conversion.isLong ? va_arg(args, unsigned long) : va_arg(args, unsigned),
+                      false);
             break;
         }
     }
