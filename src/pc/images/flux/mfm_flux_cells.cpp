@@ -73,10 +73,11 @@ size_t mfmFluxCells(std::span<const uint8_t> flux, double tickNs, double cellNs,
     int64_t phasesSeen = 0;  // and how many
     unsigned untilFrequency = frequencyEvery;
     size_t last = ~size_t{0};  // the cell of the last transition
-    // One transition `ticks` after the last: into its cell, the clock's
-    // phase moved on.
-    const auto transition = [&](int64_t ticks) {
-        const int64_t place = (ticks * rate + leadBase) + lead;
+    // One transition `interval` ticks after the last: into its cell, the
+    // clock's phase moved on.
+    const auto transition = [&](int64_t interval) {
+        ticks += static_cast<uint64_t>(interval);
+        const int64_t place = (interval * rate + leadBase) + lead;
         int64_t cells = place >> fractionBits;
         int64_t phase = place & (oneCell - 1);  // where in its cell it fell
         if (static_cast<uint64_t>(cells - 1) >= longestRun) [[unlikely]] {
@@ -124,9 +125,7 @@ size_t mfmFluxCells(std::span<const uint8_t> flux, double tickNs, double cellNs,
             if (zeros == 0) [[likely]] {
                 for (const uint64_t values : four) {
                     for (int shift = 48; shift >= 0; shift -= 16) {
-                        const auto interval = static_cast<int64_t>(values >> shift & 0xFFFF);
-                        ticks += static_cast<uint64_t>(interval);
-                        transition(interval);
+                        transition(static_cast<int64_t>(values >> shift & 0xFFFF));
                     }
                 }
                 phasesSeen += frequencyEvery;
@@ -151,7 +150,6 @@ size_t mfmFluxCells(std::span<const uint8_t> flux, double tickNs, double cellNs,
             interval = carriedTicks + value(at);
             at += 2;
         }
-        ticks += static_cast<uint64_t>(interval);
         transition(interval);
         ++phasesSeen;
         if (--untilFrequency == 0) {
